@@ -1,0 +1,444 @@
+#include "kabo/convert.h"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "pdb_writer.h"
+#include "test_files.h"
+
+namespace {
+
+using kabo_test::Bytes;
+using kabo_test::TempDir;
+using kabo_test::exists;
+using kabo_test::make_bitmap;
+using kabo_test::pattern;
+using kabo_test::read_file;
+using kabo_test::status_of;
+using kabo_test::write_file;
+
+constexpr std::time_t june_2001 = 991353600;
+
+// What a correct conversion of `source` must write.
+Bytes database_of(const Bytes& source, const char* description, int is_midi)
+{
+    Bytes out(kabo::record_data_offset);
+    kabo::write_pdb_header(std::span(out).first<kabo::pdb_header_size>(), description, is_midi, june_2001);
+    kabo::write_record_entry(std::span(out).subspan<kabo::pdb_header_size, kabo::record_entry_size>(), 86);
+    out.insert(out.end(), source.begin(), source.end());
+    return out;
+}
+
+int convert(const std::string& source, const std::string& destination, int is_midi,
+            const char* description = "Logo")
+{
+    return kabo::convert_file(source.c_str(), destination.c_str(), description, is_midi, june_2001);
+}
+
+bool is_root() { return geteuid() == 0; }
+
+// Runs `body` in a child process, as the unprivileged user "nobody" when
+// started as root (whom no file mode refuses), and returns its exit status.
+int as_nobody(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+// --- What a conversion writes -------------------------------------------------
+
+TEST(ConvertFile, LargestTwoColourBitmapBecomesTheWholeRecord)
+{
+    TempDir dir;
+    const Bytes bitmap = make_bitmap({200, 200, 1, 0});
+    ASSERT_EQ(bitmap.size(), 5662u);
+    write_file(dir / "logo.bmp", bitmap);
+
+    ASSERT_EQ(convert(dir / "logo.bmp", dir / "logo.pdb", 0, "My Logo"), kabo::ok);
+
+    const Bytes written = read_file(dir / "logo.pdb");
+    EXPECT_EQ(written.size(), 5748u);
+    EXPECT_EQ(written, database_of(bitmap, "My Logo", 0));
+    EXPECT_EQ(read_file(dir / "logo.bmp"), bitmap) << "the source is never changed";
+}
+
+TEST(ConvertFile, MelodiesOfEverySizeThatFitsAreCopiedWhole)
+{
+    for (std::size_t size : {0u, 1u, 54u, 10239u, 10240u}) {
+        TempDir dir;
+        const Bytes melody = pattern(size);
+        write_file(dir / "ring.mid", melody);
+        ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1, "Ring"), kabo::ok) << size;
+        EXPECT_EQ(read_file(dir / "ring.pdb"), database_of(melody, "Ring", 1)) << size;
+    }
+}
+
+TEST(ConvertFile, ShortestAdmissibleBitmapIsItsTwoHeaders)
+{
+    TempDir dir;
+    Bytes headers = make_bitmap({8, 8, 8, 0});
+    headers.resize(54);
+    write_file(dir / "tiny.bmp", headers);
+    ASSERT_EQ(convert(dir / "tiny.bmp", dir / "tiny.pdb", 0), kabo::ok);
+    EXPECT_EQ(read_file(dir / "tiny.pdb").size(), 140u);
+}
+
+TEST(ConvertFile, AnyFileConvertsAsAMelodyUnexamined)
+{
+    TempDir dir;
+    const Bytes huge_bitmap = make_bitmap({300, 10, 24, 1});
+    write_file(dir / "x.bmp", huge_bitmap);
+    ASSERT_EQ(convert(dir / "x.bmp", dir / "x.pdb", 1), kabo::ok);
+    EXPECT_EQ(read_file(dir / "x.pdb"), database_of(huge_bitmap, "Logo", 1));
+}
+
+TEST(ConvertFile, UsesTheCurrentTimeWithoutAClockGiven)
+{
+    TempDir dir;
+    write_file(dir / "a.mid", pattern(3));
+    const std::uint32_t before = kabo::palm_date(std::time(nullptr));
+    ASSERT_EQ(kabo::convert_file((dir / "a.mid").c_str(), (dir / "a.pdb").c_str(), "a", 1), kabo::ok);
+    const std::uint32_t after = kabo::palm_date(std::time(nullptr));
+    const Bytes db = read_file(dir / "a.pdb");
+    const std::uint32_t date = std::uint32_t{db[36]} << 24 | std::uint32_t{db[37]} << 16 |
+                               std::uint32_t{db[38]} << 8 | db[39];
+    EXPECT_GE(date, before);
+    EXPECT_LE(date, after);
+}
+
+TEST(ConvertFile, ReadsSourcesThatCannotSeek)
+{
+    for (int is_midi : {0, 1}) {
+        TempDir dir;
+        const Bytes source = is_midi ? pattern(10240) : make_bitmap({200, 200, 1, 0});
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        // Both sources fit into the pipe's buffer, so no second writer is needed.
+        ASSERT_EQ(write(ends[1], source.data(), source.size()), static_cast<ssize_t>(source.size()));
+        close(ends[1]);
+        const std::string through_pipe = "/dev/fd/" + std::to_string(ends[0]);
+        EXPECT_EQ(convert(through_pipe, dir / "out.pdb", is_midi), kabo::ok);
+        close(ends[0]);
+        EXPECT_EQ(read_file(dir / "out.pdb"), database_of(source, "Logo", is_midi));
+    }
+}
+
+// --- Refusals leave everything as it was ----------------------------------------
+
+struct Refusal {
+    const char* name;
+    Bytes source;
+    int is_midi;
+    int expected;
+    friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
+};
+
+class RefusedSource : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedSource, LeavesAnExistingDestinationUntouchedAndCreatesNone)
+{
+    TempDir dir;
+    write_file(dir / "source", GetParam().source);
+    const Bytes old = pattern(300);
+    write_file(dir / "old.pdb", old);
+
+    EXPECT_EQ(convert(dir / "source", dir / "old.pdb", GetParam().is_midi), GetParam().expected);
+    EXPECT_EQ(convert(dir / "source", dir / "new.pdb", GetParam().is_midi), GetParam().expected);
+
+    EXPECT_EQ(read_file(dir / "old.pdb"), old);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"old.pdb", "source"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RefusedSource,
+    testing::Values(
+        Refusal{"headers_cut_short", Bytes(53, 0), 0, kabo::bitmap_header_incomplete},
+        Refusal{"empty_bitmap", Bytes(), 0, kabo::bitmap_header_incomplete},
+        Refusal{"too_wide", make_bitmap({201, 20, 1, 0}), 0, kabo::bitmap_too_large},
+        Refusal{"too_large_beats_too_big", make_bitmap({300, 300, 24, 0}), 0, kabo::bitmap_too_large},
+        Refusal{"compressed", make_bitmap({20, 20, 8, 1}), 0, kabo::bitmap_compressed},
+        Refusal{"true_colour", make_bitmap({20, 20, 24, 0}), 0, kabo::bitmap_wrong_depth},
+        Refusal{"admitted_but_too_big", make_bitmap({200, 200, 8, 0}), 0, kabo::source_too_big},
+        Refusal{"melody_one_byte_too_big", pattern(10241), 1, kabo::source_too_big},
+        Refusal{"midi_file_as_bitmap", pattern(100), 0, kabo::bitmap_too_large}),
+    [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
+
+TEST(ConvertFile, SourceThatCannotBeOpenedOrReadGives6)
+{
+    TempDir dir;
+    mkdir((dir / "folder").c_str(), 0755);
+    for (int is_midi : {0, 1}) {
+        EXPECT_EQ(convert(dir / "missing.bmp", dir / "out.pdb", is_midi), kabo::source_unreadable);
+        EXPECT_EQ(convert("", dir / "out.pdb", is_midi), kabo::source_unreadable);
+        EXPECT_EQ(convert(dir / "folder", dir / "out.pdb", is_midi), kabo::source_unreadable);
+    }
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
+}
+
+TEST(ConvertFile, DestinationThatCannotBeOpenedGives7)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    mkdir((dir / "folder").c_str(), 0755);
+    write_file(dir / "plain", pattern(5));
+    for (const std::string& destination :
+         {dir / "missing/out.pdb", dir / "folder", dir / "folder/", std::string(), dir / "plain/out.pdb",
+          dir / std::string(300, 'n')}) {
+        EXPECT_EQ(convert(dir / "ring.mid", destination, 1), kabo::destination_unopenable) << destination;
+    }
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder", "plain", "ring.mid"}));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
+}
+
+TEST(ConvertFile, NameTooLongForATemporaryBesideItFailsCleanly)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    const std::string longest = dir / std::string(255, 'n');  // the longest name a folder takes
+    ASSERT_EQ(convert(dir / "ring.mid", longest, 1), kabo::ok);
+    EXPECT_EQ(read_file(longest).size(), 96u);
+    EXPECT_EQ(dir.entries().size(), 2u);
+}
+
+TEST(ConvertFile, RefusesToWriteOverItsOwnSource)
+{
+    TempDir dir;
+    const Bytes bitmap = make_bitmap({40, 40, 4, 0});
+    write_file(dir / "logo.bmp", bitmap);
+    mkdir((dir / "sub").c_str(), 0755);
+    ASSERT_EQ(link((dir / "logo.bmp").c_str(), (dir / "hard.bmp").c_str()), 0);
+    ASSERT_EQ(symlink("logo.bmp", (dir / "soft.bmp").c_str()), 0);
+
+    for (const std::string& destination :
+         {dir / "logo.bmp", dir / "./logo.bmp", dir / "sub/../logo.bmp", dir / "hard.bmp", dir / "soft.bmp"}) {
+        EXPECT_EQ(convert(dir / "logo.bmp", destination, 0), kabo::same_file) << destination;
+        EXPECT_EQ(convert(dir / "soft.bmp", destination, 1), kabo::same_file) << destination;
+    }
+    EXPECT_EQ(read_file(dir / "logo.bmp"), bitmap);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"hard.bmp", "logo.bmp", "soft.bmp", "sub"}));
+    EXPECT_TRUE(S_ISLNK(status_of(dir / "soft.bmp").st_mode));
+}
+
+// --- Replacing a destination ----------------------------------------------------
+
+TEST(ConvertFile, ReplacedDestinationKeepsItsPermissionBits)
+{
+    for (mode_t mode : {0600, 0640, 0604, 0777}) {
+        TempDir dir;
+        write_file(dir / "ring.mid", pattern(10));
+        write_file(dir / "ring.pdb", pattern(5000));
+        chmod((dir / "ring.pdb").c_str(), mode);
+        ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1), kabo::ok);
+        EXPECT_EQ(read_file(dir / "ring.pdb"), database_of(pattern(10), "Logo", 1));
+        EXPECT_EQ(status_of(dir / "ring.pdb").st_mode & 07777, mode);
+        EXPECT_EQ(dir.entries().size(), 2u);
+    }
+}
+
+TEST(ConvertFile, NewDestinationGetsTheUsualBitsLessTheUmask)
+{
+    for (mode_t mask : {022, 077, 002}) {
+        TempDir dir;
+        write_file(dir / "ring.mid", pattern(10));
+        const mode_t previous = umask(mask);
+        const int result = convert(dir / "ring.mid", dir / "ring.pdb", 1);
+        umask(previous);
+        ASSERT_EQ(result, kabo::ok);
+        EXPECT_EQ(status_of(dir / "ring.pdb").st_mode & 07777, 0666 & ~mask);
+    }
+}
+
+TEST(ConvertFile, SymbolicLinkStaysALinkAndItsTargetIsReplaced)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    mkdir((dir / "real").c_str(), 0755);
+    write_file(dir / "real/ring.pdb", pattern(7));
+    ASSERT_EQ(symlink("real/ring.pdb", (dir / "chain1").c_str()), 0);
+    ASSERT_EQ(symlink((dir / "chain1").c_str(), (dir / "chain2").c_str()), 0);
+    ASSERT_EQ(symlink("real/absent.pdb", (dir / "dangling").c_str()), 0);
+
+    ASSERT_EQ(convert(dir / "ring.mid", dir / "chain2", 1), kabo::ok);
+    ASSERT_EQ(convert(dir / "ring.mid", dir / "dangling", 1), kabo::ok);
+
+    for (const char* link : {"chain1", "chain2", "dangling"})
+        EXPECT_TRUE(S_ISLNK(status_of(dir / link).st_mode)) << link;
+    EXPECT_EQ(read_file(dir / "real/ring.pdb"), database_of(pattern(10), "Logo", 1));
+    EXPECT_EQ(read_file(dir / "real/absent.pdb"), database_of(pattern(10), "Logo", 1));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"chain1", "chain2", "dangling", "real", "ring.mid"}));
+}
+
+TEST(ConvertFile, FifoIsWrittenDirectly)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    const pid_t reader = fork();
+    if (reader == 0) {
+        // Reads what arrives and writes it into a file for the test to check.
+        const Bytes got = [&] {
+            Bytes b;
+            int fd = open((dir / "fifo").c_str(), O_RDONLY);
+            unsigned char chunk[4096];
+            for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) b.insert(b.end(), chunk, chunk + n);
+            return b;
+        }();
+        write_file(dir / "received", got);
+        _exit(0);
+    }
+    EXPECT_EQ(convert(dir / "ring.mid", dir / "fifo", 1), kabo::ok);
+    waitpid(reader, nullptr, 0);
+    EXPECT_EQ(read_file(dir / "received"), database_of(pattern(10), "Logo", 1));
+    EXPECT_TRUE(S_ISFIFO(status_of(dir / "fifo").st_mode));
+}
+
+TEST(ConvertFile, LinkToAnOpenDescriptorWritesIntoThatDescriptorsFile)
+{
+    // As /dev/stdout does: a link into /proc names an open descriptor, and
+    // the file behind it must be written, not replaced by another.
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    write_file(dir / "behind", pattern(9000));
+    const int fd = open((dir / "behind").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const ino_t inode = status_of(dir / "behind").st_ino;
+    ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), (dir / "stdout").c_str()), 0);
+
+    EXPECT_EQ(convert(dir / "ring.mid", dir / "stdout", 1), kabo::ok);
+    close(fd);
+
+    EXPECT_EQ(status_of(dir / "behind").st_ino, inode);
+    EXPECT_EQ(read_file(dir / "behind"), database_of(pattern(10), "Logo", 1));
+    EXPECT_TRUE(S_ISLNK(status_of(dir / "stdout").st_mode));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"behind", "ring.mid", "stdout"}));
+}
+
+// A lower file-size limit for as long as it lives.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit lower = previous_;
+        lower.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit previous_{};
+};
+
+TEST(ConvertFile, WriteThatFailsGives11AndLosesNothing)
+{
+    struct Case {
+        Bytes source;
+        int is_midi;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{make_bitmap({200, 200, 1, 0}), 0, 4096},  // fails inside the write
+                          Case{pattern(10240), 1, 10000},
+                          Case{pattern(40), 1, 100},                       // the one small write falls short
+                          Case{pattern(40), 1, 0}}) {
+        TempDir dir;
+        write_file(dir / "source", c.source);
+        const Bytes old = pattern(3);
+        write_file(dir / "old.pdb", old);
+        int replaced = 0;
+        int created = 0;
+        {
+            FileSizeLimit limit(c.limit);
+            replaced = convert(dir / "source", dir / "old.pdb", c.is_midi);
+            created = convert(dir / "source", dir / "new.pdb", c.is_midi);
+        }
+        EXPECT_EQ(replaced, kabo::destination_unwritable) << "limit " << c.limit;
+        EXPECT_EQ(created, kabo::destination_unwritable) << "limit " << c.limit;
+        EXPECT_EQ(read_file(dir / "old.pdb"), old);
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"old.pdb", "source"}));
+    }
+}
+
+TEST(ConvertFile, WriteProtectedDestinationIsStillRefused)
+{
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    write_file(dir / "ring.mid", pattern(10));
+    const Bytes old = pattern(20);
+    write_file(dir / "locked.pdb", old);
+    chmod((dir / "locked.pdb").c_str(), 0444);
+    chmod((dir / "ring.mid").c_str(), 0644);
+
+    const int result = as_nobody([&] { return convert(dir / "ring.mid", dir / "locked.pdb", 1); });
+    EXPECT_EQ(result, kabo::destination_unopenable);
+    EXPECT_EQ(read_file(dir / "locked.pdb"), old);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"locked.pdb", "ring.mid"}));
+}
+
+TEST(ConvertFile, WritableFileInAFolderThatCannotChangeIsRewrittenInPlace)
+{
+    TempDir dir;
+    mkdir((dir / "shut").c_str(), 0755);
+    write_file(dir / "ring.mid", pattern(10));
+    write_file(dir / "shut/ring.pdb", pattern(20));
+    chmod((dir / "shut/ring.pdb").c_str(), 0666);
+    chmod(dir.path().c_str(), 0755);
+    if (!is_root()) chmod((dir / "shut").c_str(), 0555);
+
+    const int result = as_nobody([&] { return convert(dir / "ring.mid", dir / "shut/ring.pdb", 1); });
+    chmod((dir / "shut").c_str(), 0755);
+    EXPECT_EQ(result, kabo::ok);
+    EXPECT_EQ(read_file(dir / "shut/ring.pdb"), database_of(pattern(10), "Logo", 1));
+}
+
+TEST(ConvertFile, RootKeepsTheOwnerOfAReplacedFile)
+{
+    if (!is_root()) GTEST_SKIP() << "only root can give a file to another owner";
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    write_file(dir / "ring.pdb", pattern(20));
+    ASSERT_EQ(chown((dir / "ring.pdb").c_str(), 1234, 5678), 0);
+    chmod((dir / "ring.pdb").c_str(), 06750);
+
+    ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1), kabo::ok);
+    const struct stat st = status_of(dir / "ring.pdb");
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 5678u);
+    EXPECT_EQ(st.st_mode & 07777, 06750u) << "the owner stayed, so the set-id bits may too";
+}
+
+TEST(ConvertFile, SetIdBitsDoNotSurviveAChangeOfOwner)
+{
+    if (!is_root()) GTEST_SKIP() << "needs a file of another user that this user may write";
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    write_file(dir / "ring.mid", pattern(10));
+    chmod((dir / "ring.mid").c_str(), 0644);
+    write_file(dir / "ring.pdb", pattern(20));
+    chmod((dir / "ring.pdb").c_str(), 06777);
+
+    ASSERT_EQ(as_nobody([&] { return convert(dir / "ring.mid", dir / "ring.pdb", 1); }), kabo::ok);
+    const struct stat st = status_of(dir / "ring.pdb");
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0777u);
+    EXPECT_EQ(read_file(dir / "ring.pdb"), database_of(pattern(10), "Logo", 1));
+}
+
+}  // namespace
