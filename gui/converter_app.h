@@ -1,0 +1,15 @@
+// The application object of kabo-en: runs the main dialog and ends with it.
+#pragma once
+
+#include "framework/cwinapp.h"
+
+class CConverterApp : public CWinApp {
+public:
+    CConverterApp();
+
+    BOOL InitInstance() override;
+
+    DECLARE_MESSAGE_MAP()
+};
+
+extern CConverterApp theApp;

@@ -1,0 +1,150 @@
+#include "converter_dlg.h"
+
+#include <cstring>
+
+#include "about_dlg.h"
+#include "error_dlg.h"
+#include "framework/cfiledialog.h"
+#include "framework/cwinapp.h"
+#include "kabo/convert.h"
+
+namespace {
+
+constexpr int max_description = 31;  // bytes of the database name
+
+constexpr const char* source_filter =
+    "Alle Dateien (*.bmp, *.mid)|*.bmp;*.mid|Bitmap (*.bmp)|*.bmp|Midi (*.mid)|*.mid||";
+constexpr const char* destination_filter = "PalmDatabase (*.pdb)|*.pdb|Alle Dateien (*.*)|*.*||";
+
+}  // namespace
+
+CPoint MinimizedIconOrigin(const CRect& client, int iconWidth, int iconHeight)
+{
+    return {(client.Width() - iconWidth + 1) / 2, (client.Height() - iconHeight + 1) / 2};
+}
+
+bool IsMidiPath(const CString& source)
+{
+    const std::string& path = source.str();
+    return path.size() >= 3 && path.compare(path.size() - 3, 3, "mid") == 0;
+}
+
+BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_SELECT_SOURCE, OnSelectSource)
+    ON_BN_CLICKED(IDC_SELECT_DESTINATION, OnSelectDestination)
+    ON_BN_CLICKED(IDC_CONVERT, OnConvert)
+END_MESSAGE_MAP()
+
+CConverterDlg::CConverterDlg(CWnd* pParent) : CDialog(CConverterDlg::IDD, pParent)
+{
+    m_hIcon = AfxGetApp()->LoadIcon(IDR_MAINFRAME);
+}
+
+void CConverterDlg::DoDataExchange(CDataExchange* pDX)
+{
+    DDX_Text(pDX, IDC_SOURCE, m_source);
+    DDX_Text(pDX, IDC_DESTINATION, m_destination);
+    DDX_Text(pDX, IDC_DESCRIPTION, m_description);
+    DDV_MaxChars(pDX, m_description, max_description);
+}
+
+BOOL CConverterDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE); pSysMenu != nullptr) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUTBOX);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    return TRUE;  // the focus goes to the first tab stop, "Convert"
+}
+
+void CConverterDlg::OnSysCommand(UINT nID, LPARAM lParam)
+{
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        CAboutDlg dlgAbout;
+        dlgAbout.DoModal();
+    }
+    else {
+        CDialog::OnSysCommand(nID, lParam);
+    }
+}
+
+void CConverterDlg::OnPaint()
+{
+    if (IsIconic()) {
+        CPaintDC dc(this);
+        SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+        CRect rect;
+        GetClientRect(&rect);
+        const CPoint at = MinimizedIconOrigin(rect, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+        dc.DrawIcon(at.x, at.y, m_hIcon);
+    }
+    else {
+        CDialog::OnPaint();
+    }
+}
+
+HCURSOR CConverterDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CConverterDlg::OnSelectSource()
+{
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, source_filter);
+    if (dlg.DoModal() == IDOK) {
+        // Read the fields first, so that a description typed since the last
+        // exchange survives the pick.
+        UpdateData(TRUE);
+        m_source = dlg.GetPathName();
+        UpdateData(FALSE);
+    }
+}
+
+void CConverterDlg::OnSelectDestination()
+{
+    CFileDialog dlg(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, destination_filter);
+    if (dlg.DoModal() == IDOK) {
+        UpdateData(TRUE);
+        m_destination = dlg.GetPathName();
+        UpdateData(FALSE);
+    }
+}
+
+void CConverterDlg::OnConvert()
+{
+    // The outcome is not tested: the field cannot hold more than 31 characters.
+    UpdateData(TRUE);
+
+    int result = kabo::ok;
+    if (m_source.IsEmpty()) {
+        result = kabo::no_source;
+    }
+    else if (m_destination.IsEmpty()) {
+        result = kabo::no_destination;
+    }
+    else if (m_description.IsEmpty()) {
+        result = kabo::no_description;
+    }
+    else {
+        const int is_midi = IsMidiPath(m_source) ? 1 : 0;
+        result = kabo::convert_file(m_source, m_destination, m_description, is_midi);
+        if (result == kabo::ok) {
+            m_source.Empty();
+            m_destination.Empty();
+            m_description.Empty();
+            UpdateData(FALSE);
+            return;
+        }
+    }
+    CErrorDlg dlg(nullptr, result);
+    dlg.DoModal();
+}

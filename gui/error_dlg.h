@@ -1,0 +1,21 @@
+// The error report: a warning icon, the message for a result code and OK.
+#pragma once
+
+#include "framework/cdialog.h"
+#include "resource.h"
+
+// The message shown for result code `code`; empty for a code without one.
+const char* ErrorMessage(int code);
+
+class CErrorDlg : public CDialog {
+public:
+    CErrorDlg(CWnd* pParent, int code);
+
+    enum { IDD = IDD_ERROR_DIALOG };
+    CString m_message;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+    DECLARE_MESSAGE_MAP()
+};

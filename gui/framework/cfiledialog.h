@@ -1,0 +1,40 @@
+// CFileDialog: the common Open and Save As dialogs, on Qt's file dialog.
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+#include "cwnd.h"
+
+class QFileDialog;
+
+class CFileDialog {
+public:
+    CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension = nullptr, LPCTSTR fileName = nullptr,
+                DWORD flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, LPCTSTR filter = nullptr,
+                CWnd* parent = nullptr);
+
+    // IDOK when the user confirmed a file, IDCANCEL on Cancel or closing.
+    int DoModal();
+    // The full path of the chosen file, in the file system's encoding.
+    CString GetPathName() const { return path_; }
+
+    // Replaces running the configured dialog, for tests: the function gets
+    // the dialog ready to run and returns what exec() would.
+    using Runner = std::function<int(QFileDialog&)>;
+    static void SetRunner(Runner runner);
+
+private:
+    BOOL open_;
+    CString default_extension_;
+    CString file_name_;
+    DWORD flags_;
+    CString filter_;
+    CWnd* parent_;
+    CString path_;
+};
+
+// "Text|patterns|...||" as Qt's name filters: each display text followed by
+// its patterns in parentheses, where Qt reads them; "*.*" is every file.
+QStringList AfxFilterToNameFilters(const char* filter);

@@ -1,0 +1,39 @@
+// CWinApp: the one application object, started by AfxWinMain.
+#pragma once
+
+#include "cwnd.h"
+
+class QApplication;
+
+inline constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 61716;
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+
+    // Called once after start-up; FALSE ends the program without a message loop.
+    virtual BOOL InitInstance();
+    // Loads an icon resource at the platform's large icon size.
+    HICON LoadIcon(UINT id) const;
+    // The default help: no help topics exist.
+    void OnHelp();
+    // Three-dimensional controls are the platform's own look here.
+    BOOL Enable3dControlsStatic() { return TRUE; }
+
+    CWnd* m_pMainWnd = nullptr;
+    CString m_pszAppName;
+};
+
+CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();
+LPCTSTR AfxGetAppName();
+
+// Loads the framework's German texts and takes the application title from
+// the program's file name (without extension) unless one was given.
+void AfxInitFramework(const char* programPath);
+// The program's entry: starts the toolkit, runs InitInstance, ends.
+int AfxWinMain(int argc, char** argv);
+
+// A message box owned by the main window, captioned with the application title.
+int AfxMessageBox(LPCTSTR text, UINT type = MB_OK);

@@ -1,0 +1,84 @@
+// CWnd: a window with a message map, here carried by a Qt widget; and the
+// menu and painting helpers that windows use.
+#pragma once
+
+#include <QPainter>
+
+#include <string>
+#include <vector>
+
+#include "cstring.h"
+#include "msgmap.h"
+
+class DialogWindow;
+class QWidget;
+
+// A menu as a list of items; a window's system menu opens as its context menu.
+class CMenu {
+public:
+    struct Item {
+        UINT flags;
+        UINT id;
+        std::string text;
+    };
+    BOOL AppendMenu(UINT flags, UINT id = 0, LPCTSTR text = nullptr);
+    const std::vector<Item>& Items() const { return items_; }
+
+private:
+    std::vector<Item> items_;
+};
+
+class CWnd : public CCmdTarget {
+public:
+    // The window's widget while it exists, else nullptr.
+    QWidget* GetSafeHwnd() const;
+    QWidget* GetDlgItem(int id) const;
+    // The template entry that control `id` was built from.
+    const struct ControlTemplate* GetControlTemplate(int id) const;
+
+    // Runs the handler that the message map binds to `message`, else the
+    // platform's default processing.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // The window's own system menu; nullptr for a window without one.
+    CMenu* GetSystemMenu(BOOL revert);
+    BOOL IsIconic() const;
+    void GetClientRect(CRect* rect) const;
+    // Runs DoDataExchange towards the members (TRUE) or the controls (FALSE);
+    // FALSE when a check failed, after the user has been told.
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+protected:
+    friend class CDataExchange;
+    friend class DialogWindow;
+
+    virtual void DoDataExchange(class CDataExchange*) {}
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Default processing of the message being handled.
+    LRESULT Default();
+
+    void OnSysCommand(UINT id, LPARAM lParam);
+    void OnPaint();
+
+    DialogWindow* m_window = nullptr;
+
+private:
+    struct Message {
+        UINT message = 0;
+        WPARAM wParam = 0;
+        LPARAM lParam = 0;
+    };
+    Message current_;
+    CMenu system_menu_;
+};
+
+// Painting on a window inside its paint handler.
+class CPaintDC {
+public:
+    explicit CPaintDC(CWnd* window);
+    QPainter* GetSafeHdc() { return &painter_; }
+    BOOL DrawIcon(int x, int y, HICON icon);
+
+private:
+    QPainter painter_;
+};

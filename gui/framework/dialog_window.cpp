@@ -1,0 +1,248 @@
+#include "dialog_window.h"
+
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "cwinapp.h"
+#include "cwnd.h"
+#include "windows1252.h"
+
+namespace {
+
+// Narrow enough to give the original font's 6 x 13 base units at 96 dpi.
+constexpr const char* stand_in_face = "DejaVu Sans Condensed";
+
+Qt::WindowFlags window_flags(const DialogTemplate& dialog)
+{
+    Qt::WindowFlags flags = (dialog.ex_style & WS_EX_APPWINDOW) != 0 ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+    if ((dialog.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if ((dialog.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if ((dialog.style & WS_SYSMENU) != 0 && (dialog.style & WS_MINIMIZEBOX) != 0)
+        flags |= Qt::WindowMinimizeButtonHint;
+    return flags;
+}
+
+QLabel* icon_control(QWidget* parent, UINT icon_id)
+{
+    auto* label = new QLabel(parent);
+    if (const IconResource* icon = AfxFindIcon(icon_id); icon != nullptr && !icon->images.empty()) {
+        label->setPixmap(QPixmap::fromImage(AfxIconImageToQImage(icon->images.front())));
+    }
+    return label;
+}
+
+QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
+{
+    const bool read_only = (control.style & ES_READONLY) != 0;
+    const bool border = (control.style & WS_BORDER) != 0;
+    if ((control.style & ES_MULTILINE) != 0) {
+        auto* edit = new QPlainTextEdit(parent);
+        edit->setReadOnly(read_only);
+        if (!border) {
+            // Without a border the text reads like a label on the dialog.
+            edit->setFrameShape(QFrame::NoFrame);
+            edit->viewport()->setAutoFillBackground(false);
+            edit->setBackgroundRole(QPalette::Window);
+        }
+        edit->document()->setDocumentMargin(0);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        if ((control.style & WS_VSCROLL) == 0) edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setTextInteractionFlags(read_only ? Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard
+                                                : Qt::TextEditorInteraction);
+        return edit;
+    }
+    auto* edit = new QLineEdit(parent);
+    edit->setReadOnly(read_only);
+    edit->setFrame(border);
+    if (control.encoding == TextEncoding::windows1252) edit->setValidator(new Windows1252Validator(edit));
+    return edit;
+}
+
+}  // namespace
+
+QFont AfxDialogFont(const DialogFont& font)
+{
+    QFont qfont(QFontDatabase::hasFamily(font.face) ? QString(font.face) : QString(stand_in_face));
+    // Points become pixels as the platform sizes a dialog font: rounded.
+    qfont.setPixelSize(MulDiv(font.points, 96, 72));
+    qfont.setItalic(font.italic);
+    if (font.weight >= 700) qfont.setBold(true);
+    qfont.setStyleStrategy(QFont::PreferDefault);
+    return qfont;
+}
+
+BaseUnits AfxBaseUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return {(width / 26 + 1) / 2, metrics.height()};
+}
+
+QRect AfxMapDialogRect(short x, short y, short cx, short cy, BaseUnits units)
+{
+    const int left = MulDiv(x, units.x, 4);
+    const int top = MulDiv(y, units.y, 8);
+    const int right = MulDiv(x + cx, units.x, 4);
+    const int bottom = MulDiv(y + cy, units.y, 8);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent)
+    : QDialog(parent, window_flags(dialog)), owner_(owner), template_(dialog)
+{
+    const QFont font = AfxDialogFont(dialog.font);
+    setFont(font);
+    units_ = AfxBaseUnits(font);
+    setWindowTitle(QString::fromUtf8(dialog.caption));
+    const QRect client = AfxMapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
+    setFixedSize(client.size());
+
+    QWidget* previous_tab_stop = nullptr;
+    for (const ControlTemplate& control : dialog.controls) {
+        QWidget* widget = create_control(control);
+        controls_.emplace_back(&control, widget);
+        if ((control.style & WS_TABSTOP) != 0) {
+            if (previous_tab_stop != nullptr) setTabOrder(previous_tab_stop, widget);
+            previous_tab_stop = widget;
+        }
+    }
+    // Group boxes frame their controls from underneath, wherever the
+    // template lists them, and let every click through to the controls.
+    for (const auto& [control, widget] : controls_)
+        if (qobject_cast<QGroupBox*>(widget) != nullptr) widget->lower();
+}
+
+QWidget* DialogWindow::create_control(const ControlTemplate& control)
+{
+    const QString text = QString::fromUtf8(control.text);
+    QWidget* widget = nullptr;
+    switch (control.control_class) {
+    case ControlClass::button:
+        if ((control.style & BS_TYPEMASK) == BS_GROUPBOX) {
+            widget = new QGroupBox(text, this);
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+        else {
+            auto* button = new QPushButton(text, this);
+            button->setAutoDefault(true);
+            button->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
+            const int id = control.id;
+            connect(button, &QPushButton::clicked, this,
+                    [this, id] { owner_.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); });
+            widget = button;
+        }
+        break;
+    case ControlClass::edit: widget = edit_control(this, control); break;
+    case ControlClass::static_control:
+        if ((control.style & SS_TYPEMASK) == SS_ICON) {
+            widget = icon_control(this, control.icon);
+        }
+        else {
+            auto* label = new QLabel(text, this);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setWordWrap(true);
+            widget = label;
+        }
+        break;
+    }
+    QRect area = AfxMapDialogRect(control.x, control.y, control.cx, control.cy, units_);
+    if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->pixmap().isNull())
+        area.setSize(label->pixmap().size());  // an icon control takes its icon's size
+    widget->setGeometry(area);
+    if ((control.style & WS_TABSTOP) != 0) {
+        widget->setFocusPolicy(Qt::StrongFocus);
+    }
+    else if (control.control_class == ControlClass::edit) {
+        widget->setFocusPolicy(Qt::ClickFocus);  // selectable with the mouse, skipped by Tab
+    }
+    else {
+        widget->setFocusPolicy(Qt::NoFocus);
+    }
+    widget->setVisible((control.style & WS_VISIBLE) != 0);
+    return widget;
+}
+
+QWidget* DialogWindow::control(int id) const
+{
+    for (const auto& [control, widget] : controls_)
+        if (control->id == id) return widget;
+    return nullptr;
+}
+
+const ControlTemplate* DialogWindow::control_template(int id) const
+{
+    for (const auto& [control, widget] : controls_)
+        if (control->id == id) return control;
+    return nullptr;
+}
+
+void DialogWindow::reject()
+{
+    // Escape: the platform's IDCANCEL command, which the dialog handles.
+    owner_.SendMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The close box and Alt+F4 are the system command Close.
+    event->ignore();
+    if (isVisible()) owner_.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event)
+{
+    painting_ = event;
+    owner_.SendMessage(WM_PAINT, 0, 0);
+    painting_ = nullptr;
+}
+
+void DialogWindow::paint_default()
+{
+    if (painting_ != nullptr) QDialog::paintEvent(painting_);
+}
+
+void DialogWindow::erase_background(QPainter& painter)
+{
+    painter.fillRect(rect(), palette().window());
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // No program can extend its window's menu on X11: the system menu
+    // opens where the dialog is clicked with the right button instead.
+    CMenu* system_menu = owner_.GetSystemMenu(FALSE);
+    if (system_menu == nullptr) return;
+    QMenu menu(this);
+    for (const CMenu::Item& item : system_menu->Items()) {
+        if ((item.flags & MF_SEPARATOR) != 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos()); chosen != nullptr)
+        owner_.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        AfxGetApp()->OnCmdMsg(ID_HELP);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,3 @@
+#include "framework/cwinapp.h"
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,0 +1,172 @@
+// kabo-en's resources: its dialog templates, strings, icons and version
+// block, all in German (Germany), 0x0407. Sizes and positions are dialog units.
+#include "framework/resources.h"
+
+#include "resource.h"
+
+namespace {
+
+constexpr WORD german_germany = 0x0407;
+constexpr DialogFont ms_sans_serif_8 = {"MS Sans Serif", 8, 0, false, 1};
+
+constexpr ControlTemplate converter_controls[] = {
+    {IDC_CONVERT, ControlClass::button, "Convert", 13, 194, 99, 23, 0x50010001},
+    {IDC_STATIC, ControlClass::button, "Source", 13, 14, 292, 54, 0x50000007},
+    {IDC_SELECT_SOURCE, ControlClass::button, "Select File", 21, 27, 89, 16, 0x50010000},
+    {IDC_SOURCE, ControlClass::edit, "", 21, 49, 275, 14, 0x50800800},
+    {IDC_STATIC, ControlClass::button, "Destination", 13, 79, 292, 54, 0x50000007},
+    {IDC_DESTINATION, ControlClass::edit, "", 21, 113, 275, 14, 0x50800800},
+    {IDC_SELECT_DESTINATION, ControlClass::button, "Select File", 21, 92, 89, 16, 0x50010000},
+    // The description becomes the database name: the phone's character set.
+    {IDC_DESCRIPTION, ControlClass::edit, "", 21, 158, 275, 13, 0x50810000, 0, TextEncoding::windows1252},
+    {IDC_STATIC, ControlClass::button, "Describtion", 13, 143, 291, 39, 0x50000007},
+};
+
+constexpr ControlTemplate about_controls[] = {
+    {IDOK, ControlClass::button, "OK", 93, 63, 50, 14, 0x50030001},
+    {IDC_STATIC, ControlClass::static_control, "", 13, 25, 20, 20, 0x50000003, IDR_MAINFRAME},
+    {IDC_STATIC, ControlClass::static_control, "KABO v1.0 - EN", 50, 13, 52, 8, 0x50020000},
+    {IDC_STATIC, ControlClass::static_control, "Made by the KABO developers", 50, 25, 185, 8, 0x50020000},
+    {IDC_STATIC, ControlClass::static_control, "See the KABO README", 50, 37, 86, 8, 0x50020000},
+};
+
+constexpr ControlTemplate error_controls[] = {
+    {IDOK, ControlClass::button, "OK", 127, 42, 50, 14, 0x50010001},
+    {IDC_MESSAGE, ControlClass::edit, "", 33, 7, 263, 29, 0x50000804},
+    {IDC_STATIC, ControlClass::static_control, "", 7, 7, 20, 20, 0x50000003, IDI_ALERT},
+};
+
+constexpr DialogTemplate dialogs[] = {
+    {IDD_CONVERTER_DIALOG, true, 0, 0, 320, 231, "KABO - EN", ms_sans_serif_8, 0x90CA00C0, 0x00040000,
+     converter_controls},
+    {IDD_ABOUTBOX, false, 0, 0, 248, 84, "About KABO", ms_sans_serif_8, 0x80C000C0, 0, about_controls},
+    {IDD_ERROR_DIALOG, false, 0, 0, 303, 63, "Error", ms_sans_serif_8, 0x80C000C0, 0, error_controls},
+};
+
+constexpr StringResource strings[] = {
+    {IDS_ABOUTBOX, "About KABO"},
+    // The framework's own text for a field that is too long.
+    {61716, "Geben Sie bitte nicht mehr als %1 Zeichen ein."},
+};
+
+// A mobile phone with a note on its screen.
+constexpr const char* mainframe_32[] = {
+    "................................",
+    ".........00000777700000.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........08800000000880.........",
+    ".........0880AAAAAA0880.........",
+    ".........0880AAA0000880.........",
+    ".........0880AAA0AA0880.........",
+    ".........0880AAA0AA0880.........",
+    ".........0880AAA0AA0880.........",
+    ".........0880A000AA0880.........",
+    ".........0880A000AA0880.........",
+    ".........0880AAAAAA0880.........",
+    ".........08800000000880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........088FF8FF8FF880.........",
+    ".........088FF8FF8FF880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........088FF8FF8FF880.........",
+    ".........088FF8FF8FF880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........088FF8FF8FF880.........",
+    ".........088FF8FF8FF880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........08888888888880.........",
+    ".........00000000000000.........",
+    "................................",
+};
+constexpr const char* mainframe_16[] = {
+    "................",
+    ".....000000.....",
+    ".....088880.....",
+    ".....0AAAA0.....",
+    ".....0AA0A0.....",
+    ".....0AA0A0.....",
+    ".....0A00A0.....",
+    ".....0AAAA0.....",
+    ".....088880.....",
+    ".....0F8F80.....",
+    ".....088880.....",
+    ".....0F8F80.....",
+    ".....088880.....",
+    ".....0F8F80.....",
+    ".....000000.....",
+    "................",
+};
+constexpr IconImage mainframe_images[] = {{32, 32, mainframe_32}, {16, 16, mainframe_16}};
+
+// A yellow warning triangle with a black outline and exclamation mark.
+constexpr const char* alert_32[] = {
+    "................................",
+    "................................",
+    "...............00...............",
+    "...............00...............",
+    "..............0000..............",
+    "..............0BB0..............",
+    ".............00BB00.............",
+    ".............0BBBB0.............",
+    "............00BBBB00............",
+    "............0BBBBBB0............",
+    "...........00B0000B00...........",
+    "..........00BB0000BB00..........",
+    "..........00BB0000BB00..........",
+    ".........00BBB0000BBB00.........",
+    ".........0BBBB0000BBBB0.........",
+    "........00BBBB0000BBBB00........",
+    "........0BBBBB0000BBBBB0........",
+    ".......00BBBBB0000BBBBB00.......",
+    ".......0BBBBBB0000BBBBBB0.......",
+    "......00BBBBBBB00BBBBBBB00......",
+    ".....00BBBBBBBB00BBBBBBBB00.....",
+    ".....00BBBBBBBB00BBBBBBBB00.....",
+    "....00BBBBBBBBBBBBBBBBBBBB00....",
+    "....0BBBBBBBBBBBBBBBBBBBBBB0....",
+    "...00BBBBBBBBBB00BBBBBBBBBB00...",
+    "...0BBBBBBBBBBB00BBBBBBBBBBB0...",
+    "..00BBBBBBBBBBB00BBBBBBBBBBB00..",
+    "..0BBBBBBBBBBBBBBBBBBBBBBBBBB0..",
+    ".00BBBBBBBBBBBBBBBBBBBBBBBBBB00.",
+    "00000000000000000000000000000000",
+    "................................",
+    "................................",
+};
+constexpr IconImage alert_images[] = {{32, 32, alert_32}};
+
+constexpr IconResource icons[] = {
+    {IDR_MAINFRAME, mainframe_images},
+    {IDI_ALERT, alert_images},
+};
+
+constexpr VersionString version_strings[] = {
+    {"Comments", "Packs a phone logo or ringtone into a Palm database"},
+    {"CompanyName", "The KABO developers"},
+    {"FileDescription", "KABO - converts logos and ringtones for the Zellix package"},
+    {"FileVersion", "1.0"},
+    {"InternalName", "KABO v1.0 - EN"},
+    {"LegalCopyright", "Copyright (C) 2026 the KABO developers"},
+    {"LegalTrademarks", ""},
+    {"OriginalFilename", "kabo-en.exe"},
+    {"PrivateBuild", ""},
+    {"ProductName", "Zellix - KABO"},
+    {"ProductVersion", "1.0"},
+    {"SpecialBuild", ""},
+};
+
+constexpr VersionBlock version = {
+    {1, 0, 0, 1}, {1, 0, 0, 1}, 0x3F, 0, 0x4, 0x1, 0, "040704b0", version_strings, german_germany, 1200,
+};
+
+constexpr ResourceScript kabo_en_resources = {german_germany, dialogs, strings, icons, &version};
+
+}  // namespace
+
+const ResourceScript& AfxGetResourceScript() { return kabo_en_resources; }
