@@ -1,0 +1,292 @@
+// The windows as built from their templates: font and base units, pixel
+// geometry, z-order, tab order and focus, window kinds, the system menu and
+// the About box, and where a minimised window draws its icon.
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "about_dlg.h"
+#include "error_dlg.h"
+#include "framework/dialog_window.h"
+#include "framework/resources.h"
+#include "gui_test_support.h"
+
+class Windows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { QVERIFY2(no_window_left_open(), "a test left a window open"); }
+
+    void dialog_font_gives_the_original_base_units();
+    void windows_have_their_template_sizes_data();
+    void windows_have_their_template_sizes();
+    void controls_lie_inside_their_boxes_unclipped_and_reachable_data();
+    void controls_lie_inside_their_boxes_unclipped_and_reachable();
+    void main_dialog_tab_order_focus_and_fields();
+    void window_kinds_follow_their_styles();
+    void system_menu_ends_with_the_about_entry();
+    void system_commands_0x10_to_0x1f_open_the_about_box_data();
+    void system_commands_0x10_to_0x1f_open_the_about_box();
+    void context_menu_is_the_system_menu();
+    void escape_and_close_end_the_main_dialog();
+    void minimised_icon_is_centred_rounding_toward_zero_data();
+    void minimised_icon_is_centred_rounding_toward_zero();
+};
+
+void Windows::dialog_font_gives_the_original_base_units()
+{
+    const QFont font = AfxDialogFont({"MS Sans Serif", 8, 0, false, 1});
+    const QString used = QFontInfo(font).family();
+    QVERIFY2(used == "MS Sans Serif" || used == "DejaVu Sans Condensed", qPrintable(used));
+    QCOMPARE(QFontInfo(font).pixelSize(), 11);
+    const BaseUnits units = AfxBaseUnits(font);
+    QCOMPARE(units.x, 6);
+    QCOMPARE(units.y, 13);
+    QCOMPARE(MulDiv(231, 13, 8), 375);  // 375.375
+    QCOMPARE(MulDiv(303, 6, 4), 455);   // 454.5 rounds away from zero
+    QCOMPARE(MulDiv(-3, 6, 4), -5);
+}
+
+void Windows::windows_have_their_template_sizes_data()
+{
+    QTest::addColumn<UINT>("id");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("main dialog") << UINT{IDD_CONVERTER_DIALOG} << QSize(480, 375) << "KABO - EN";
+    QTest::newRow("About box") << UINT{IDD_ABOUTBOX} << QSize(372, 137) << "About KABO";
+    QTest::newRow("error dialog") << UINT{IDD_ERROR_DIALOG} << QSize(455, 102) << "Error";
+}
+
+void Windows::windows_have_their_template_sizes()
+{
+    QFETCH(UINT, id);
+    QFETCH(QSize, size);
+    QFETCH(QString, caption);
+    CDialog dlg(id);
+    QVERIFY(dlg.Create(id));
+    QWidget* window = dlg.GetSafeHwnd();
+    QCOMPARE(window->size(), size);
+    QCOMPARE(window->minimumSize(), size);  // fixed: not resizable
+    QCOMPARE(window->maximumSize(), size);
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(QFontInfo(window->font()).pixelSize(), 11);
+}
+
+void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable_data()
+{
+    QTest::addColumn<UINT>("id");
+    QTest::newRow("main dialog") << UINT{IDD_CONVERTER_DIALOG};
+    QTest::newRow("About box") << UINT{IDD_ABOUTBOX};
+    QTest::newRow("error dialog") << UINT{IDD_ERROR_DIALOG};
+}
+
+void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable()
+{
+    QFETCH(UINT, id);
+    CDialog dlg(id);
+    QVERIFY(dlg.Create(id));
+    QWidget* window = dlg.GetSafeHwnd();
+    const QList<QGroupBox*> boxes = window->findChildren<QGroupBox*>();
+    for (QWidget* control : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = control->metaObject()->className() + QString(" ") +
+                             (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text()
+                                                                      : QString());
+        QVERIFY2(window->rect().contains(control->geometry()), qPrintable(name + " leaves the dialog"));
+        if (qobject_cast<QGroupBox*>(control) != nullptr) continue;
+
+        // Inside the box it starts in, whole.
+        for (QGroupBox* box : boxes) {
+            if (box->geometry().contains(control->geometry().topLeft()))
+                QVERIFY2(box->geometry().contains(control->geometry()), qPrintable(name + " sticks out of " + box->title()));
+        }
+        // A click on it reaches it, not a box.
+        QWidget* hit = window->childAt(control->geometry().center());
+        QVERIFY2(hit == control || control->isAncestorOf(hit), qPrintable(name + " is covered"));
+
+        // Its text fits.
+        const QFontMetrics metrics(control->font());
+        if (auto* label = qobject_cast<QLabel*>(control); label != nullptr && label->pixmap().isNull()) {
+            QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+            QVERIFY2(metrics.height() <= label->height(), qPrintable(label->text()));
+        }
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QVERIFY2(metrics.horizontalAdvance(button->text()) + 8 <= button->width(), qPrintable(button->text()));
+    }
+    for (QGroupBox* box : boxes) {
+        QVERIFY(box->testAttribute(Qt::WA_TransparentForMouseEvents));
+        const QFontMetrics metrics(box->font());
+        QVERIFY2(metrics.horizontalAdvance(box->title()) < box->width(), qPrintable(box->title()));
+    }
+}
+
+void Windows::main_dialog_tab_order_focus_and_fields()
+{
+    TestConverterDlg dlg;
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    QWidget* window = dlg.GetSafeHwnd();
+
+    // Right after the start the focus is on "Convert", the default button.
+    QCOMPARE(window->focusWidget(), dlg.GetDlgItem(IDC_CONVERT));
+    QVERIFY(qobject_cast<QPushButton*>(dlg.GetDlgItem(IDC_CONVERT))->isDefault());
+
+    QList<QWidget*> tab_stops;
+    QWidget* next = dlg.GetDlgItem(IDC_CONVERT);
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible()) tab_stops << next;
+        next = next->nextInFocusChain();
+    } while (next != dlg.GetDlgItem(IDC_CONVERT));
+    QCOMPARE(tab_stops, (QList<QWidget*>{dlg.GetDlgItem(IDC_CONVERT), dlg.GetDlgItem(IDC_SELECT_SOURCE),
+                                          dlg.GetDlgItem(IDC_SELECT_DESTINATION), dlg.GetDlgItem(IDC_DESCRIPTION)}));
+
+    for (int id : {IDC_SOURCE, IDC_DESTINATION}) {
+        QVERIFY(line_edit(dlg, id)->isReadOnly());
+        QVERIFY(!(line_edit(dlg, id)->focusPolicy() & Qt::TabFocus));
+    }
+    QVERIFY(!line_edit(dlg, IDC_DESCRIPTION)->isReadOnly());
+    QCOMPARE(line_edit(dlg, IDC_DESCRIPTION)->maxLength(), 31);
+
+    QCOMPARE(dlg.OnQueryDragIcon(), dlg.m_hIcon);
+    QVERIFY(dlg.m_hIcon != nullptr);
+    QCOMPARE(dlg.m_hIcon->availableSizes(), QList<QSize>{QSize(32, 32)});
+    QVERIFY(!window->windowIcon().isNull());
+}
+
+void Windows::window_kinds_follow_their_styles()
+{
+    CDialog main(IDD_CONVERTER_DIALOG);
+    QVERIFY(main.Create(IDD_CONVERTER_DIALOG));
+    const Qt::WindowFlags main_flags = main.GetSafeHwnd()->windowFlags();
+    QCOMPARE(main_flags & Qt::WindowType_Mask, Qt::Window);  // its own task-bar entry
+    QVERIFY(main_flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(main_flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(main_flags & Qt::WindowMaximizeButtonHint));
+
+    for (UINT id : {UINT{IDD_ABOUTBOX}, UINT{IDD_ERROR_DIALOG}}) {
+        CDialog dlg(id);
+        QVERIFY(dlg.Create(id, &main));
+        const Qt::WindowFlags flags = dlg.GetSafeHwnd()->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+        QVERIFY(flags & Qt::WindowTitleHint);
+        QVERIFY(!(flags & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                           Qt::WindowMinimizeButtonHint)));
+        QCOMPARE(dlg.GetSafeHwnd()->parentWidget(), main.GetSafeHwnd());
+        QCOMPARE(dlg.GetSystemMenu(FALSE), nullptr);
+    }
+}
+
+void Windows::system_menu_ends_with_the_about_entry()
+{
+    TestConverterDlg dlg;
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    const auto& items = dlg.GetSystemMenu(FALSE)->Items();
+    QVERIFY(items.size() >= 2);
+    QCOMPARE(items[items.size() - 2].flags, MF_SEPARATOR);
+    QCOMPARE(items.back().flags, MF_STRING);
+    QCOMPARE(items.back().id, UINT{IDM_ABOUTBOX});
+    QCOMPARE(items.back().text, std::string("About KABO"));
+}
+
+void Windows::system_commands_0x10_to_0x1f_open_the_about_box_data()
+{
+    QTest::addColumn<UINT>("command");
+    QTest::addColumn<bool>("about");
+    QTest::newRow("0x10") << UINT{0x10} << true;
+    QTest::newRow("0x1F") << UINT{0x1F} << true;
+    QTest::newRow("0x20") << UINT{0x20} << false;
+    QTest::newRow("0x0F") << UINT{0x0F} << false;
+}
+
+void Windows::system_commands_0x10_to_0x1f_open_the_about_box()
+{
+    QFETCH(UINT, command);
+    QFETCH(bool, about);
+    TestConverterDlg dlg;
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    theApp.m_pMainWnd = &dlg;
+    QString shown;
+    ModalWatcher watcher(
+        [&](QWidget* box) {
+            shown = box->windowTitle();
+            QCOMPARE(box->parentWidget(), dlg.GetSafeHwnd());
+            QVERIFY(box->findChild<QLabel*>() != nullptr);
+            QCOMPARE(box->focusWidget(), box->findChild<QPushButton*>());
+            QTest::keyClick(box, Qt::Key_Return);  // OK is the default button
+        },
+        about ? 5000 : 300);
+    dlg.SendMessage(WM_SYSCOMMAND, command, 0);
+    if (!about) QTest::qWait(400);
+    theApp.m_pMainWnd = nullptr;
+    QCOMPARE(watcher.seen(), about);
+    if (about) QCOMPARE(shown, QString("About KABO"));
+    QVERIFY(dlg.GetSafeHwnd()->isVisible());  // default processing of 0x20 does nothing
+}
+
+void Windows::context_menu_is_the_system_menu()
+{
+    TestConverterDlg dlg;
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    QWidget* window = dlg.GetSafeHwnd();
+    QStringList entries;
+    QString about_title;
+    ModalWatcher about([&](QWidget* box) {
+        about_title = box->windowTitle();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    ModalWatcher menu([&](QWidget* popup) {
+        auto* qmenu = qobject_cast<QMenu*>(popup);
+        QVERIFY(qmenu != nullptr);
+        for (QAction* action : qmenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
+        qmenu->setActiveAction(qmenu->actions().back());
+        QTest::keyClick(qmenu, Qt::Key_Return);
+    }, 5000, ModalWatcher::popup);
+    QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(400, 300), window->mapToGlobal(QPoint(400, 300)));
+    QApplication::sendEvent(window, &right_click);
+    QTRY_VERIFY(about.seen());
+    QCOMPARE(entries.mid(entries.size() - 2), (QStringList{"-", "About KABO"}));
+    QCOMPARE(about_title, QString("About KABO"));
+}
+
+void Windows::escape_and_close_end_the_main_dialog()
+{
+    for (int way = 0; way < 2; ++way) {
+        TestConverterDlg dlg;
+        ModalWatcher watcher([&](QWidget* window) {
+            if (way == 0) QTest::keyClick(window, Qt::Key_Escape);
+            else window->close();
+        });
+        QCOMPARE(dlg.DoModal(), IDCANCEL);
+        QVERIFY(watcher.seen());
+        QCOMPARE(dlg.GetSafeHwnd(), nullptr);
+    }
+}
+
+void Windows::minimised_icon_is_centred_rounding_toward_zero_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::newRow("36 x 36") << 36 << 36 << 2 << 2;
+    QTest::newRow("33 wide") << 33 << 36 << 1 << 2;
+    QTest::newRow("0 wide") << 0 << 32 << -15 << 0;
+    QTest::newRow("0 x 0") << 0 << 0 << -15 << -15;
+}
+
+void Windows::minimised_icon_is_centred_rounding_toward_zero()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, x);
+    QFETCH(int, y);
+    const CPoint at = MinimizedIconOrigin(CRect{0, 0, width, height}, GetSystemMetrics(SM_CXICON),
+                                          GetSystemMetrics(SM_CYICON));
+    QCOMPARE(at.x, x);
+    QCOMPARE(at.y, y);
+}
+
+KABO_GUI_TEST_MAIN(Windows)
+#include "tst_windows.moc"
