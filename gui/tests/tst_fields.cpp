@@ -1,0 +1,367 @@
+// What the fields take and how it reaches the members: the 31-character
+// description in Windows-1252, the framework's German warning, paths in the
+// file system's encoding, and the Open and Save As pickers.
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QMessageBox>
+#include <QTest>
+
+#include "framework/cfiledialog.h"
+#include "framework/windows1252.h"
+#include "gui_test_support.h"
+#include "test_files.h"
+
+using kabo_test::TempDir;
+using kabo_test::write_file;
+
+class Fields : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(dlg_.Create(IDD_CONVERTER_DIALOG));
+        theApp.m_pMainWnd = &dlg_;
+        description_ = line_edit(dlg_, IDC_DESCRIPTION);
+    }
+
+    void cleanup()
+    {
+        CFileDialog::SetRunner({});
+        theApp.m_pMainWnd = nullptr;
+        dlg_.DestroyWindow();
+        dlg_.m_source.Empty();
+        dlg_.m_destination.Empty();
+        dlg_.m_description.Empty();
+        QVERIFY2(no_window_left_open(), "a test left a window open");
+    }
+
+    void description_refuses_a_32nd_character_typed_or_pasted();
+    void description_takes_only_windows_1252_characters_data();
+    void description_takes_only_windows_1252_characters();
+    void description_member_holds_windows_1252_bytes();
+    void windows_1252_table_matches_the_code_page();
+    void overlong_description_fails_the_exchange_with_the_german_warning();
+    void paths_keep_the_file_system_encoding_and_show_their_start();
+    void filters_show_their_texts_and_filter_by_their_patterns_data();
+    void filters_show_their_texts_and_filter_by_their_patterns();
+    void pickers_are_configured_as_open_and_save_as();
+    void save_as_adds_pdb_and_asks_before_an_existing_file();
+    void save_as_refuses_a_folder_that_does_not_exist();
+    void open_refuses_a_file_that_does_not_exist();
+    void picked_path_fills_its_field_and_cancel_changes_nothing();
+
+private:
+    TestConverterDlg dlg_;
+    QLineEdit* description_ = nullptr;
+};
+
+void Fields::description_refuses_a_32nd_character_typed_or_pasted()
+{
+    QTest::keyClicks(description_, QString(40, 'a'));
+    QCOMPARE(description_->text(), QString(31, 'a'));
+
+    description_->clear();
+    QApplication::clipboard()->setText(QString(40, 'b'));
+    description_->paste();
+    QCOMPARE(description_->text().size(), 31);
+    description_->clear();
+    description_->insert(QString(40, 'c'));
+    QCOMPARE(description_->text(), QString(31, 'c'));
+}
+
+void Fields::description_takes_only_windows_1252_characters_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("German") << QString::fromUtf8("Grüße aus Köln") << true;
+    QTest::newRow("euro and dashes") << QString::fromUtf8("€ – — … ‰ ™ Ÿ") << true;
+    QTest::newRow("Latin-1 top") << QString::fromUtf8("ÿ þ ©") << true;
+    QTest::newRow("Polish") << QString::fromUtf8("Łódź") << false;
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Москва") << false;
+    QTest::newRow("outside the BMP") << QString::fromUtf8("ring 🎵") << false;
+    QTest::newRow("a C1 control") << QString(QChar(0x81)) << false;
+}
+
+void Fields::description_takes_only_windows_1252_characters()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, taken);
+    description_->setText("x");
+    description_->insert(input);  // as a paste or typing does
+    QCOMPARE(description_->text(), taken ? "x" + input : QString("x"));
+}
+
+void Fields::description_member_holds_windows_1252_bytes()
+{
+    description_->insert(QString::fromUtf8("Köln €"));
+    QVERIFY(dlg_.UpdateData(TRUE));
+    QCOMPARE(dlg_.m_description.str(), std::string("K\xF6ln \x80"));
+
+    // 31 characters are 31 bytes.
+    description_->setText(QString(31, QChar(0x20AC)));
+    QVERIFY(dlg_.UpdateData(TRUE));
+    QCOMPARE(dlg_.m_description.GetLength(), 31);
+
+    dlg_.m_description = "\xC4rger \x99";
+    dlg_.UpdateData(FALSE);
+    QCOMPARE(description_->text(), QString::fromUtf8("Ärger ™"));
+}
+
+void Fields::windows_1252_table_matches_the_code_page()
+{
+    // The 27 characters between 0x80 and 0x9F, and the five bytes without one.
+    const char16_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                              0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    const unsigned char bytes[] = {0x80, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8E, 0x91,
+                                   0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F};
+    for (std::size_t i = 0; i < std::size(upper); ++i) {
+        QCOMPARE(ToWindows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
+        QCOMPARE(FromWindows1252(bytes[i]), upper[i]);
+    }
+    for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+        QCOMPARE(FromWindows1252(undefined), char16_t{0xFFFD});
+        QCOMPARE(ToWindows1252(undefined), std::nullopt);
+    }
+    // Every other byte is the Latin-1 character of the same number, both ways.
+    int round_trips = 0;
+    for (int byte = 0; byte < 256; ++byte) {
+        const char16_t c = FromWindows1252(static_cast<unsigned char>(byte));
+        if (c == 0xFFFD) continue;
+        if (byte < 0x80 || byte >= 0xA0) QCOMPARE(c, static_cast<char16_t>(byte));
+        QCOMPARE(ToWindows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
+        ++round_trips;
+    }
+    QCOMPARE(round_trips, 251);
+    QCOMPARE(ToWindows1252(0x0100), std::nullopt);
+    QCOMPARE(ToWindows1252(0xFFFD), std::nullopt);
+}
+
+void Fields::overlong_description_fails_the_exchange_with_the_german_warning()
+{
+    // Only a program can put more than 31 characters into the field.
+    description_->setMaxLength(100);
+    const QString long_text(40, 'x');
+    description_->setText(long_text);
+    line_edit(dlg_, IDC_SOURCE)->setText("/tmp/a.bmp");
+    QWidget* window = dlg_.GetSafeHwnd();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    QString text;
+    QString caption;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QWidget* owner = nullptr;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box != nullptr);
+        text = box->text();
+        caption = box->windowTitle();
+        icon = box->icon();
+        owner = box->parentWidget();
+        QCOMPARE(box->buttons().size(), 1);
+        box->buttons().front()->click();
+    });
+    QCOMPARE(dlg_.UpdateData(TRUE), FALSE);
+    QVERIFY(watcher.seen());
+    QCOMPARE(text, QString("Geben Sie bitte nicht mehr als 31 Zeichen ein."));
+    QCOMPARE(caption, QString::fromUtf8(AfxGetAppName()));
+    QCOMPARE(caption, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(owner, window);
+
+    // The members hold what was read; the field has the focus, all selected.
+    QCOMPARE(dlg_.m_description.str(), long_text.toStdString());
+    QCOMPARE(dlg_.m_source.str(), std::string("/tmp/a.bmp"));
+    QTRY_COMPARE(window->focusWidget(), description_);
+    QCOMPARE(description_->selectedText(), long_text);
+}
+
+void Fields::paths_keep_the_file_system_encoding_and_show_their_start()
+{
+    const QString path = "/tmp/" + QString(200, 'p') + QString::fromUtf8("/Москва €.bmp");
+    line_edit(dlg_, IDC_SOURCE)->setText(path);
+    QVERIFY(dlg_.UpdateData(TRUE));
+    QCOMPARE(QByteArray::fromStdString(dlg_.m_source.str()), QFile::encodeName(path));
+
+    dlg_.m_destination = QFile::encodeName(path).constData();
+    dlg_.UpdateData(FALSE);
+    QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), path);
+    QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->cursorPosition(), 0);  // shown from its first character
+}
+
+void Fields::filters_show_their_texts_and_filter_by_their_patterns_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QList<QStringList>>("patterns");
+    QTest::newRow("source") << "Alle Dateien (*.bmp, *.mid)|*.bmp;*.mid|Bitmap (*.bmp)|*.bmp|Midi (*.mid)|*.mid||"
+                            << QStringList{"Alle Dateien (*.bmp, *.mid)", "Bitmap (*.bmp)", "Midi (*.mid)"}
+                            << QList<QStringList>{{"*.bmp", "*.mid"}, {"*.bmp"}, {"*.mid"}};
+    QTest::newRow("destination") << "PalmDatabase (*.pdb)|*.pdb|Alle Dateien (*.*)|*.*||"
+                                 << QStringList{"PalmDatabase (*.pdb)", "Alle Dateien (*.*)"}
+                                 << QList<QStringList>{{"*.pdb"}, {"*"}};
+}
+
+void Fields::filters_show_their_texts_and_filter_by_their_patterns()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    QFETCH(QList<QStringList>, patterns);
+    const QByteArray mfc_filter = filter.toUtf8();
+    QStringList displayed;
+    QList<QStringList> filtering;
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        auto* combo = dialog.findChild<QComboBox*>("fileTypeCombo");
+        auto* model = dialog.findChild<QFileSystemModel*>();
+        for (int i = 0; combo != nullptr && i < combo->count(); ++i) {
+            displayed << combo->itemText(i);
+            dialog.selectNameFilter(dialog.nameFilters().at(i));
+            filtering << model->nameFilters();
+        }
+        return int{QDialog::Rejected};
+    });
+    CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, mfc_filter.constData());
+    QCOMPARE(picker.DoModal(), IDCANCEL);
+    QCOMPARE(displayed, shown);
+    QCOMPARE(filtering, patterns);
+}
+
+void Fields::pickers_are_configured_as_open_and_save_as()
+{
+    struct Seen {
+        QFileDialog::AcceptMode accept_mode;
+        QFileDialog::FileMode file_mode;
+        QString suffix;
+        bool confirms_overwrite;
+        QWidget* owner;
+        QString title;
+    };
+    std::vector<Seen> seen;
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        seen.push_back({dialog.acceptMode(), dialog.fileMode(), dialog.defaultSuffix(),
+                        !dialog.testOption(QFileDialog::DontConfirmOverwrite), dialog.parentWidget(),
+                        dialog.windowTitle()});
+        return int{QDialog::Rejected};
+    });
+    dlg_.OnSelectSource();
+    dlg_.OnSelectDestination();
+    QCOMPARE(seen.size(), std::size_t{2});
+    QCOMPARE(seen[0].accept_mode, QFileDialog::AcceptOpen);
+    QCOMPARE(seen[0].file_mode, QFileDialog::ExistingFile);
+    QCOMPARE(seen[0].suffix, QString());
+    QCOMPARE(seen[1].accept_mode, QFileDialog::AcceptSave);
+    QCOMPARE(seen[1].suffix, QString("pdb"));
+    QVERIFY(seen[1].confirms_overwrite);
+    for (const Seen& s : seen) QCOMPARE(s.owner, dlg_.GetSafeHwnd());
+    QCOMPARE(seen[1].title, QString("Speichern unter"));  // the framework's own German
+}
+
+void Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
+{
+    TempDir dir;
+    write_file(dir / "old.pdb", {1, 2, 3});
+    const QString folder = QString::fromStdString(dir.path());
+    for (const QString& typed : {QString("ring"), QString("old.pdb")}) {
+        QString question;
+        ModalWatcher asks([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(box != nullptr);
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        CFileDialog::SetRunner([&](QFileDialog& dialog) {
+            dialog.setDirectory(folder);
+            dialog.selectFile(typed);
+            dialog.open();
+            QMetaObject::invokeMethod(&dialog, "accept");
+            const int result = dialog.result();
+            dialog.hide();
+            return result;
+        });
+        CFileDialog picker(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                           "PalmDatabase (*.pdb)|*.pdb|Alle Dateien (*.*)|*.*||");
+        QCOMPARE(picker.DoModal(), IDOK);
+        const QString expected = folder + "/" + (typed == "ring" ? "ring.pdb" : "old.pdb");
+        QCOMPARE(QString::fromUtf8(static_cast<LPCTSTR>(picker.GetPathName())), expected);
+        if (typed == "ring") {
+            QVERIFY(!asks.seen());
+            QVERIFY(!QFileInfo::exists(expected));  // picking creates nothing
+        }
+        else {
+            QVERIFY(question.contains("old.pdb"));
+            QVERIFY2(question.contains("existiert bereits"), qPrintable(question));
+        }
+    }
+}
+
+void Fields::save_as_refuses_a_folder_that_does_not_exist()
+{
+    TempDir dir;
+    const QString missing = QString::fromStdString(dir.path()) + "/missing";
+    QString warning;
+    ModalWatcher refused([&](QWidget* modal) {
+        warning = qobject_cast<QMessageBox*>(modal) != nullptr ? qobject_cast<QMessageBox*>(modal)->text() : "";
+        press_escape(modal);
+    });
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        dialog.open();
+        dialog.selectFile(missing + "/ring");
+        QMetaObject::invokeMethod(&dialog, "accept");
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    });
+    CFileDialog picker(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "PalmDatabase (*.pdb)|*.pdb||");
+    QCOMPARE(picker.DoModal(), IDCANCEL);
+    QVERIFY(refused.seen());
+    QVERIFY2(warning.contains(missing) && warning.contains("Verzeichnis"), qPrintable(warning));
+}
+
+void Fields::open_refuses_a_file_that_does_not_exist()
+{
+    TempDir dir;
+    ModalWatcher refused([&](QWidget* modal) { press_escape(modal); });
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        dialog.open();
+        dialog.selectFile(QString::fromStdString(dir / "absent.bmp"));
+        QMetaObject::invokeMethod(&dialog, "accept");
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    });
+    CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "Bitmap (*.bmp)|*.bmp||");
+    QCOMPARE(picker.DoModal(), IDCANCEL);
+    QVERIFY(refused.seen());
+}
+
+void Fields::picked_path_fills_its_field_and_cancel_changes_nothing()
+{
+    TempDir dir;
+    write_file(dir / "logo.bmp", {1});
+    const QString chosen = QString::fromStdString(dir / "logo.bmp");
+    description_->setText("typed, not yet read");
+
+    CFileDialog::SetRunner([](QFileDialog&) { return int{QDialog::Rejected}; });
+    dlg_.OnSelectSource();
+    dlg_.OnSelectDestination();
+    for (int id : {IDC_SOURCE, IDC_DESTINATION}) QCOMPARE(line_edit(dlg_, id)->text(), QString());
+    QVERIFY(dlg_.m_source.IsEmpty() && dlg_.m_destination.IsEmpty() && dlg_.m_description.IsEmpty());
+
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        dialog.selectFile(chosen);
+        return int{QDialog::Accepted};
+    });
+    dlg_.OnSelectSource();
+    QCOMPARE(dlg_.m_source.str(), chosen.toStdString());
+    QCOMPARE(line_edit(dlg_, IDC_SOURCE)->text(), chosen);
+    QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), QString());
+    QCOMPARE(description_->text(), QString("typed, not yet read"));  // a pick keeps what was typed
+}
+
+KABO_GUI_TEST_MAIN(Fields)
+#include "tst_fields.moc"
