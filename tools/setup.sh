@@ -1,8 +1,14 @@
 # Shared by run-examples and run-tests: installs the Debian packages that
 # are missing and builds the project. Sourced, not run.
 
-# What building and testing need.
-build_packages=(cmake make g++ libgtest-dev)
+# What building needs: the console program, the dialog program on Qt 6
+# with its German framework texts and its narrow dialog font.
+build_packages=(cmake make g++ libgtest-dev qt6-base-dev qt6-translations-l10n
+  fonts-dejavu-core fonts-dejavu-extra)
+# What the tests add: a virtual X server with a window manager for the test
+# that starts kabo-en on screen, the desktop entry check, and what the
+# screenshot script gui/tools/screenshots takes its pictures with.
+test_packages=(xvfb xauth openbox xdotool x11-utils desktop-file-utils imagemagick)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

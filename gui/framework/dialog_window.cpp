@@ -109,6 +109,12 @@ DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* p
     setWindowTitle(QString::fromUtf8(dialog.caption));
     const QRect client = AfxMapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
     setFixedSize(client.size());
+    if ((dialog.style & WS_SYSMENU) == 0) {
+        // Without a system menu the caption shows no icon either.
+        QPixmap nothing(16, 16);
+        nothing.fill(Qt::transparent);
+        setWindowIcon(QIcon(nothing));
+    }
 
     QWidget* previous_tab_stop = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
@@ -134,6 +140,13 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
         if ((control.style & BS_TYPEMASK) == BS_GROUPBOX) {
             widget = new QGroupBox(text, this);
             widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+            // The title sits in the frame's top line, as on the original platform.
+            widget->setStyleSheet(QString("QGroupBox { border: 1px solid palette(mid); border-radius: 2px;"
+                                          " margin-top: %1px; }"
+                                          "QGroupBox::title { subcontrol-origin: margin; left: %2px;"
+                                          " padding: 0 2px; }")
+                                      .arg(units_.y / 2)
+                                      .arg(units_.x));
         }
         else {
             auto* button = new QPushButton(text, this);

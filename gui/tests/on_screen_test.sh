@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Starts the real kabo-en on a virtual X server, as a user would see it:
+# the window "KABO - EN" appears, Enter on the empty form shows the error
+# dialog, and Escape first closes that, then ends the program.
+set -euo pipefail
+program=$1
+. "$(dirname "$0")/../tools/x-session.sh"
+export XDG_CONFIG_HOME="$x_session_dir/config"
+
+"$program" &
+pid=$!
+fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+
+main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
+geometry=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
+[ "$geometry" = 480x375 ] || fail "the window is $geometry, not 480x375"
+
+xdotool windowactivate --sync "$main" key Return
+error=$(wait_for_window "Error") || fail "Enter on the empty form showed no error dialog"
+xdotool windowactivate --sync "$error" key Escape
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null || fail "closing the error dialog ended the program"
+
+xdotool windowactivate --sync "$main" key Escape
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+kill -0 "$pid" 2>/dev/null && fail "Escape did not end the program"
+wait "$pid" || fail "kabo-en ended with status $?"
+echo "PASS: window shown, error dialog shown and closed, Escape ended kabo-en"
