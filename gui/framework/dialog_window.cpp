@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,8 +78,11 @@ QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
 QFont AfxDialogFont(const DialogFont& font)
 {
     QFont qfont(QFontDatabase::hasFamily(font.face) ? QString(font.face) : QString(stand_in_face));
-    // Points become pixels as the platform sizes a dialog font: rounded.
-    qfont.setPixelSize(MulDiv(font.points, 96, 72));
+    // Points become pixels as the platform sizes a dialog font: rounded, at
+    // the screen's logical resolution.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int dpi = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
+    qfont.setPixelSize(MulDiv(font.points, dpi, 72));
     qfont.setItalic(font.italic);
     if (font.weight >= 700) qfont.setBold(true);
     qfont.setStyleStrategy(QFont::PreferDefault);
