@@ -7,7 +7,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "kabo/convert.h"

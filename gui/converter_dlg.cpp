@@ -1,7 +1,5 @@
 #include "converter_dlg.h"
 
-#include <cstring>
-
 #include "about_dlg.h"
 #include "error_dlg.h"
 #include "framework/cfiledialog.h"

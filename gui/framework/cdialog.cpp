@@ -25,7 +25,6 @@ bool CDialog::build_window(UINT templateId)
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     QWidget* parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
     m_window = new DialogWindow(*this, *dialog, parent);
-    m_window->setAttribute(Qt::WA_DeleteOnClose, false);
     if (OnInitDialog() != FALSE) {
         // The focus goes to the first tab stop.
         for (const ControlTemplate& control : dialog->controls) {
@@ -61,6 +60,7 @@ BOOL CDialog::DestroyWindow()
 {
     std::unique_ptr<DialogWindow> window(m_window);
     m_window = nullptr;
+    system_menu_ = CMenu();  // the menu belongs to the window
     return window != nullptr ? TRUE : FALSE;
 }
 

@@ -61,6 +61,7 @@ protected:
     void OnPaint();
 
     DialogWindow* m_window = nullptr;
+    CMenu system_menu_;
 
 private:
     struct Message {
@@ -69,7 +70,6 @@ private:
         LPARAM lParam = 0;
     };
     Message current_;
-    CMenu system_menu_;
 };
 
 // Painting on a window inside its paint handler.

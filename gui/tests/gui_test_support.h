@@ -25,6 +25,26 @@ public:
     using CConverterDlg::OnSelectSource;
 };
 
+// A live main dialog that is the application's main window, as while kabo-en
+// runs; closed again with its members emptied.
+struct MainDialog {
+    bool open()
+    {
+        if (dlg.Create(IDD_CONVERTER_DIALOG) == FALSE) return false;
+        theApp.m_pMainWnd = &dlg;
+        return true;
+    }
+    void close()
+    {
+        theApp.m_pMainWnd = nullptr;
+        dlg.DestroyWindow();
+        dlg.m_source.Empty();
+        dlg.m_destination.Empty();
+        dlg.m_description.Empty();
+    }
+    TestConverterDlg dlg;
+};
+
 inline QLineEdit* line_edit(const CWnd& window, int id) { return qobject_cast<QLineEdit*>(window.GetDlgItem(id)); }
 
 // Waits, while the code under test runs a modal loop, for the first modal

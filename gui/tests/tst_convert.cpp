@@ -34,19 +34,11 @@ class ConvertCommand : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        QVERIFY(dlg_.Create(IDD_CONVERTER_DIALOG));
-        theApp.m_pMainWnd = &dlg_;
-    }
+    void init() { QVERIFY(main_.open()); }
 
     void cleanup()
     {
-        theApp.m_pMainWnd = nullptr;
-        dlg_.DestroyWindow();
-        dlg_.m_source.Empty();
-        dlg_.m_destination.Empty();
-        dlg_.m_description.Empty();
+        main_.close();
         QVERIFY2(no_window_left_open(), "a test left a window open");
     }
 
@@ -75,7 +67,8 @@ private:
         return watcher.title() + ": " + watcher.text();
     }
 
-    TestConverterDlg dlg_;
+    MainDialog main_;
+    TestConverterDlg& dlg_ = main_.dlg;
 };
 
 void ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome_data()

@@ -23,19 +23,14 @@ class Fields : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dlg_.Create(IDD_CONVERTER_DIALOG));
-        theApp.m_pMainWnd = &dlg_;
+        QVERIFY(main_.open());
         description_ = line_edit(dlg_, IDC_DESCRIPTION);
     }
 
     void cleanup()
     {
         CFileDialog::SetRunner({});
-        theApp.m_pMainWnd = nullptr;
-        dlg_.DestroyWindow();
-        dlg_.m_source.Empty();
-        dlg_.m_destination.Empty();
-        dlg_.m_description.Empty();
+        main_.close();
         QVERIFY2(no_window_left_open(), "a test left a window open");
     }
 
@@ -55,7 +50,8 @@ private slots:
     void picked_path_fills_its_field_and_cancel_changes_nothing();
 
 private:
-    TestConverterDlg dlg_;
+    MainDialog main_;
+    TestConverterDlg& dlg_ = main_.dlg;
     QLineEdit* description_ = nullptr;
 };
 

@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <algorithm>
+
 #include "about_dlg.h"
 #include "error_dlg.h"
 #include "framework/dialog_window.h"
@@ -182,7 +184,10 @@ void Windows::system_menu_ends_with_the_about_entry()
 {
     TestConverterDlg dlg;
     QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    dlg.DestroyWindow();
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));  // a new window, a new menu
     const auto& items = dlg.GetSystemMenu(FALSE)->Items();
+    QCOMPARE(std::count_if(items.begin(), items.end(), [](const CMenu::Item& i) { return i.id == IDM_ABOUTBOX; }), 1);
     QVERIFY(items.size() >= 2);
     QCOMPARE(items[items.size() - 2].flags, MF_SEPARATOR);
     QCOMPARE(items.back().flags, MF_STRING);
