@@ -2,6 +2,7 @@
 // geometry, z-order, tab order and focus, window kinds, the system menu and
 // the About box, and where a minimised window draws its icon.
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 
 #include "about_dlg.h"
 #include "error_dlg.h"
+#include "framework/cfiledialog.h"
 #include "framework/dialog_window.h"
 #include "framework/resources.h"
 #include "gui_test_support.h"
@@ -29,6 +31,7 @@ private slots:
     void controls_lie_inside_their_boxes_unclipped_and_reachable_data();
     void controls_lie_inside_their_boxes_unclipped_and_reachable();
     void main_dialog_tab_order_focus_and_fields();
+    void enter_presses_the_focused_button_else_convert();
     void window_kinds_follow_their_styles();
     void system_menu_ends_with_the_about_entry();
     void system_commands_0x10_to_0x1f_open_the_about_box_data();
@@ -155,6 +158,35 @@ void Windows::main_dialog_tab_order_focus_and_fields()
     QVERIFY(dlg.m_hIcon != nullptr);
     QCOMPARE(dlg.m_hIcon->availableSizes(), QList<QSize>{QSize(32, 32)});
     QVERIFY(!window->windowIcon().isNull());
+}
+
+void Windows::enter_presses_the_focused_button_else_convert()
+{
+    MainDialog main;
+    QVERIFY(main.open());
+    QWidget* window = main.dlg.GetSafeHwnd();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    int pickers = 0;
+    CFileDialog::SetRunner([&](QFileDialog&) {
+        ++pickers;
+        return int{QDialog::Rejected};
+    });
+
+    // From the description field Enter reaches the default button, "Convert".
+    QWidget* description = main.dlg.GetDlgItem(IDC_DESCRIPTION);
+    description->setFocus();
+    ModalWatcher error(press_escape);
+    QTest::keyClick(description, Qt::Key_Return);
+    QTRY_VERIFY(error.seen());
+    QCOMPARE(error.text(), QString("Please select a source file!"));
+
+    // On a "Select File" button Enter presses that button.
+    main.dlg.GetDlgItem(IDC_SELECT_DESTINATION)->setFocus();
+    QTest::keyClick(main.dlg.GetDlgItem(IDC_SELECT_DESTINATION), Qt::Key_Return);
+    QCOMPARE(pickers, 1);
+    CFileDialog::SetRunner({});
+    main.close();
 }
 
 void Windows::window_kinds_follow_their_styles()
