@@ -13,7 +13,7 @@ BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDCANCEL, CDialog::OnCancel)
 END_MESSAGE_MAP()
 
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDHelp(templateId), m_pParentWnd(parent) {}
+CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
 
@@ -39,7 +39,7 @@ bool CDialog::build_window(UINT templateId)
 
 int CDialog::DoModal()
 {
-    if (!build_window(m_nIDHelp)) return -1;
+    if (!build_window(m_nIDTemplate)) return -1;
     result_ = -1;
     m_window->setWindowModality(Qt::ApplicationModal);
     m_window->exec();

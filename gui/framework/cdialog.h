@@ -24,7 +24,7 @@ protected:
     virtual void OnOK();
     virtual void OnCancel();
 
-    UINT m_nIDHelp;
+    UINT m_nIDTemplate;
     CWnd* m_pParentWnd;
 
     DECLARE_MESSAGE_MAP()
