@@ -1,6 +1,5 @@
 #include "cdialog.h"
 
-#include <QApplication>
 #include <QLineEdit>
 
 #include <memory>

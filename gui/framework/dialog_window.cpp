@@ -193,18 +193,23 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
     return widget;
 }
 
+const std::pair<const ControlTemplate*, QWidget*>* DialogWindow::find(int id) const
+{
+    for (const auto& entry : controls_)
+        if (entry.first->id == id) return &entry;
+    return nullptr;
+}
+
 QWidget* DialogWindow::control(int id) const
 {
-    for (const auto& [control, widget] : controls_)
-        if (control->id == id) return widget;
-    return nullptr;
+    const auto* entry = find(id);
+    return entry != nullptr ? entry->second : nullptr;
 }
 
 const ControlTemplate* DialogWindow::control_template(int id) const
 {
-    for (const auto& [control, widget] : controls_)
-        if (control->id == id) return control;
-    return nullptr;
+    const auto* entry = find(id);
+    return entry != nullptr ? entry->first : nullptr;
 }
 
 void DialogWindow::reject()

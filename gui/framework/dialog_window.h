@@ -31,7 +31,6 @@ public:
 
     QWidget* control(int id) const;
     const ControlTemplate* control_template(int id) const;
-    BaseUnits base_units() const { return units_; }
     bool has_system_menu() const { return (template_.style & WS_SYSMENU) != 0; }
     void paint_default();
     void erase_background(QPainter& painter);
@@ -45,6 +44,7 @@ protected:
 
 private:
     QWidget* create_control(const ControlTemplate& control);
+    const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
     CWnd& owner_;
     const DialogTemplate& template_;
