@@ -1,103 +1,34 @@
+// SPDX-License-Identifier: MIT
 #include "file_io.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
-#include <sys/vfs.h>
-#include <time.h>
+#include <linux/openat2.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kabo/convert.h"
+#include "replacement.h"
+#include "signal_guards.h"
 #include "unique_fd.h"
 
 namespace kabo {
 namespace {
 
-constexpr long proc_super_magic = 0x9fa0;
-constexpr int max_link_hops = 40;  // as the kernel's own limit for one lookup
+constexpr char access_acl[] = "system.posix_acl_access";
 
-// Writing past a file-size limit raises SIGXFSZ, whose default action ends
-// the process half-way; while this lives the write fails with EFBIG instead.
-class IgnoredFileSizeSignal {
-public:
-    IgnoredFileSizeSignal()
-    {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, &previous_);
-    }
-    ~IgnoredFileSizeSignal() { sigaction(SIGXFSZ, &previous_, nullptr); }
-    IgnoredFileSizeSignal(const IgnoredFileSizeSignal&) = delete;
-    IgnoredFileSizeSignal& operator=(const IgnoredFileSizeSignal&) = delete;
-
-private:
-    struct sigaction previous_ {};
-};
-
-// A file created beside the destination that is removed again unless it
-// has been renamed into place.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        if (!path_.empty()) ::unlink(path_.c_str());
-    }
-
-    // Creates a new, empty file in `folder` with the permission bits that a
-    // newly created destination would get. Sets errno on failure.
-    bool create(const std::string& folder)
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string candidate = folder + "/.kabo-" + random_suffix();
-            fd_ = UniqueFd(::open(candidate.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-            if (fd_) {
-                path_ = std::move(candidate);
-                return true;
-            }
-            if (errno != EEXIST) return false;
-        }
-        return false;
-    }
-
-    int fd() const { return fd_.get(); }
-    bool close() { return fd_.close(); }
-
-    bool rename_to(const std::string& target)
-    {
-        if (::rename(path_.c_str(), target.c_str()) != 0) return false;
-        path_.clear();
-        return true;
-    }
-
-private:
-    static std::string random_suffix()
-    {
-        static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz012345";
-        timespec now{};
-        clock_gettime(CLOCK_REALTIME, &now);
-        static std::uint64_t counter = 0;
-        std::uint64_t mix = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
-                            static_cast<std::uint64_t>(getpid()) ^ (++counter * 0x9E3779B97F4A7C15u);
-        std::string suffix(8, '0');
-        for (char& c : suffix) {
-            c = digits[mix & 31u];
-            mix >>= 5;
-        }
-        return suffix;
-    }
-
-    std::string path_;
-    UniqueFd fd_;
-};
+bool is_same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 bool write_all(int fd, std::span<const unsigned char> bytes)
 {
@@ -110,85 +41,106 @@ bool write_all(int fd, std::span<const unsigned char> bytes)
     return true;
 }
 
-std::string folder_of(const std::string& path)
+bool write_all_at(int fd, std::span<const unsigned char> bytes, off_t offset)
 {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(fd, bytes.data(), bytes.size(), offset);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+        offset += written;
+    }
+    return true;
 }
 
-bool on_procfs(const std::string& folder)
+// The errors with which a folder refuses a new name, or a name refuses to be
+// renamed over, while the file itself may still be writable.
+bool no_rename_here(int error)
 {
-    struct statfs fs {};
-    return ::statfs(folder.c_str(), &fs) == 0 && fs.f_type == proc_super_magic;
+    switch (error) {
+    case EACCES:        // a folder the user may not change
+    case EPERM:         // a sticky folder, another user's file
+    case EBUSY:         // a bind mount
+    case EXDEV:
+    case ENOSPC:        // no free inode
+    case EDQUOT:
+    case EMLINK:
+    case ENAMETOOLONG:
+    case EROFS:
+        return true;
+    default:
+        return false;
+    }
 }
 
-bool is_same_file(const struct stat& a, const struct stat& b)
+// Opens an existing destination for writing, without creating or emptying
+// it. A path through a descriptor link of /proc (as /dev/stdout is) stands
+// for a file that is already open, which must be written, not replaced:
+// `through_descriptor` tells that case.
+UniqueFd open_existing(const char* path, bool& through_descriptor)
 {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    open_how how{};
+    how.flags = flags;
+    how.resolve = RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    through_descriptor = false;
+    if (fd >= 0) return UniqueFd(static_cast<int>(fd));
+    // ELOOP is a descriptor link (or a real loop, which the plain open
+    // refuses again); the others say that the kernel has no openat2.
+    if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
+        return UniqueFd();
+    through_descriptor = errno == ELOOP;
+    return UniqueFd(::open(path, flags));
 }
 
-enum class Kind { new_file, regular_file, other };
-
-struct Target {
-    std::string path;  // the name that is finally written
-    Kind kind = Kind::other;
-    struct stat status {};
+// Where the kernel found the file open as `fd`: its folder and its name
+// there. False where that cannot be told (no /proc, an unreachable name).
+struct Location {
+    UniqueFd folder;
+    std::string name;
 };
 
-// Follows symbolic links at the end of `path` to the name that is really
-// written. A link inside /proc (such as /dev/stdout's /proc/self/fd/1) stands
-// for an open descriptor, not a name: it is written through, never replaced.
-int resolve(const char* path, Target& target)
+bool locate(int fd, Location& where)
 {
-    target.path = path;
-    for (int hop = 0; hop < max_link_hops; ++hop) {
-        if (::lstat(target.path.c_str(), &target.status) != 0) {
-            if (errno != ENOENT) return destination_unopenable;
-            target.kind = Kind::new_file;
-            return ok;
-        }
-        if (!S_ISLNK(target.status.st_mode)) {
-            if (S_ISDIR(target.status.st_mode)) return destination_unopenable;
-            target.kind = S_ISREG(target.status.st_mode) ? Kind::regular_file : Kind::other;
-            return ok;
-        }
-        const std::string folder = folder_of(target.path);
-        if (on_procfs(folder)) {
-            target.kind = Kind::other;
-            return ok;
-        }
-        char link[PATH_MAX];
-        const ssize_t length = ::readlink(target.path.c_str(), link, sizeof link);
-        if (length < 0 || static_cast<std::size_t>(length) >= sizeof link) return destination_unopenable;
-        std::string next(link, static_cast<std::size_t>(length));
-        target.path = next.front() == '/' ? next : folder + "/" + next;
-    }
-    return destination_unopenable;
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink(self, path, sizeof path);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return false;
+    const std::string found(path, static_cast<std::size_t>(length));
+    const auto slash = found.find_last_of('/');
+    where.name = found.substr(slash + 1);
+    const std::string folder = slash == 0 ? std::string("/") : found.substr(0, slash);
+    where.folder = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    return static_cast<bool>(where.folder);
 }
 
-// Writes into whatever `path` opens, as fopen's "wb" would; used where no
-// file can be renamed into place.
-int write_directly(const std::string& path, const struct stat& source,
-                   std::span<const unsigned char> contents)
+// Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
+// where that has none (the folder's default ACL may have given it one).
+bool copy_access_acl(int fd, int old_fd)
 {
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!fd) return destination_unopenable;
-    struct stat opened {};
-    if (::fstat(fd.get(), &opened) != 0) return destination_unopenable;
-    if (S_ISREG(opened.st_mode)) {
-        // Checked before the file is emptied, which would lose the source.
-        if (is_same_file(opened, source)) return same_file;
-        if (::ftruncate(fd.get(), 0) != 0) return destination_unwritable;
+    char small[256];
+    std::vector<char> large;
+    const char* acl = small;
+    ssize_t size = ::fgetxattr(old_fd, access_acl, small, sizeof small);
+    if (size < 0 && errno == ERANGE) {
+        size = ::fgetxattr(old_fd, access_acl, nullptr, 0);
+        if (size < 0) return false;
+        large.resize(static_cast<std::size_t>(size));
+        size = ::fgetxattr(old_fd, access_acl, large.data(), large.size());
+        acl = large.data();
     }
-    if (!write_all(fd.get(), contents) || !fd.close()) return destination_unwritable;
-    return ok;
+    if (size >= 0) return ::fsetxattr(fd, access_acl, acl, static_cast<std::size_t>(size), 0) == 0;
+    if (errno != ENODATA && errno != ENOTSUP) return false;
+    return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-// Gives the finished replacement the old file's owner where the caller may,
-// and its permission bits, dropping set-id bits for an owner that changed.
-bool copy_ownership_and_mode(int fd, const struct stat& old)
+// Gives the replacement open as `fd` what the old file had: its owner where
+// the caller may, its access ACL, and its permission bits, dropping set-id
+// bits for an owner that changed. The ACL goes first: setting it also sets
+// the group bits, which for a file with an ACL are its mask.
+bool copy_owner_access_and_mode(int fd, int old_fd, const struct stat& old)
 {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return false;
@@ -201,10 +153,137 @@ bool copy_ownership_and_mode(int fd, const struct stat& old)
             now.st_gid = old.st_gid;
         }
     }
+    if (!copy_access_acl(fd, old_fd)) return false;
     mode_t mode = old.st_mode & 07777;
     if (now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
     if (now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
     return ::fchmod(fd, mode) == 0;
+}
+
+// Anything that is not a regular file takes the bytes as they come.
+int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
+{
+    return write_all(fd.get(), contents) && fd.close() ? ok : destination_unwritable;
+}
+
+// Rewrites the regular file open as `fd` from its first byte. Whatever can
+// be foreseen (the file-size limit, space for the new length) is checked
+// before the first old byte changes, so that such a failure leaves the file
+// as it was; only an I/O error or SIGKILL during the write itself can leave
+// it half old, half new.
+int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
+{
+    const auto length = static_cast<off_t>(contents.size());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(length) > limit.rlim_cur)
+        return destination_unwritable;
+    int reserved = 0;
+    do reserved = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, length);
+    while (reserved != 0 && errno == EINTR);
+    // A file system that cannot reserve space gives no such promise: refused.
+    if (reserved != 0) return destination_unwritable;
+
+    BlockedSignals quiet;
+    if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0 || !fd.close())
+        return destination_unwritable;
+    return ok;
+}
+
+// Replaces the regular file open as `fd` (status `old`) by a complete new
+// one under the same name; rewrites it in place where no file can be
+// renamed over it.
+int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsigned char> contents)
+{
+    Location where;
+    if (!locate(fd.get(), where)) return rewrite_in_place(fd, contents);
+    Replacement next(where.folder.get());
+    // No permission at all until it has the old file's.
+    if (const int error = next.create(0); error != 0)
+        return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
+    if (!write_all(next.fd(), contents) || !copy_owner_access_and_mode(next.fd(), fd.get(), old))
+        return destination_unwritable;
+    const int error = next.replace(where.name, old);
+    if (error == 0) return ok;
+    return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
+}
+
+int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& source,
+                   std::span<const unsigned char> contents)
+{
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return destination_unopenable;
+    if (!S_ISREG(status.st_mode)) return write_through(fd, contents);
+    // Checked before anything is written, which would lose the source.
+    if (is_same_file(status, source)) return same_file;
+    if (through_descriptor) return rewrite_in_place(fd, contents);
+    return replace_regular(fd, status, contents);
+}
+
+// The file that `fd` opened, if its name still leads to it and it is still
+// empty, is removed again.
+void remove_if_still_empty(int fd, const struct stat& made)
+{
+    Location where;
+    struct stat now {};
+    if (made.st_size == 0 && locate(fd, where) &&
+        ::fstatat(where.folder.get(), where.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+        is_same_file(now, made) && now.st_size == 0)
+        ::unlinkat(where.folder.get(), where.name.c_str(), 0);
+}
+
+// A symbolic link whose target does not exist yet: the kernel follows it,
+// with its link protection, and creates the target, which is then replaced
+// as any existing file is, or removed again if that fails.
+int create_through_link(const char* path, const struct stat& source,
+                        std::span<const unsigned char> contents)
+{
+    BlockedSignals quiet;  // an empty target must not be left behind
+    UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd) return destination_unopenable;
+    struct stat made {};
+    if (::fstat(fd.get(), &made) != 0) return destination_unopenable;
+    if (!S_ISREG(made.st_mode)) return write_through(fd, contents);
+    if (is_same_file(made, source)) return same_file;
+    const int result = replace_regular(fd, made, contents);
+    if (result != ok) remove_if_still_empty(fd.get(), made);
+    return result;
+}
+
+// Writes a new file at `path`, a name that did not exist when it was
+// looked up. Sets `taken` when a file of that name appeared meanwhile.
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents,
+               bool& taken)
+{
+    const std::string given(path);
+    const auto slash = given.find_last_of('/');
+    const std::string folder_path =
+        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : given.substr(0, slash);
+    const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+
+    UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return destination_unopenable;
+    Replacement fresh(folder.get());
+    if (fresh.create(0666) != 0) return destination_unopenable;
+    if (!write_all(fresh.fd(), contents)) return destination_unwritable;
+    const int error = fresh.link_as(name);
+    if (error == 0) return ok;
+    if (error != EEXIST) return no_rename_here(error) ? destination_unopenable : destination_unwritable;
+
+    struct stat there {};
+    if (::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
+        return create_through_link(path, source, contents);
+    taken = true;
+    return destination_unopenable;
+}
+
+// The kernel refused to open an existing destination (permission, link
+// protection, a loop, a folder). Naming the source itself still says so.
+int refusal(const char* path, const struct stat& source)
+{
+    struct stat named {};
+    if (::stat(path, &named) == 0 && S_ISREG(named.st_mode) && is_same_file(named, source)) return same_file;
+    return destination_unopenable;
 }
 
 }  // namespace
@@ -228,34 +307,21 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 int write_database_file(const char* path, const struct stat& source,
                         std::span<const unsigned char> contents)
 {
-    const std::string given(path);
-    if (given.empty() || given.back() == '/') return destination_unopenable;
+    const std::size_t length = std::strlen(path);
+    if (length == 0 || path[length - 1] == '/') return destination_unopenable;
 
     IgnoredFileSizeSignal no_signal_on_size_limit;
-    Target target;
-    if (int result = resolve(path, target); result != ok) return result;
-    if (target.kind == Kind::other) return write_directly(target.path, source, contents);
-
-    if (target.kind == Kind::regular_file) {
-        if (is_same_file(target.status, source)) return same_file;
-        // A file that the user may not write stays refused, as before.
-        UniqueFd probe(::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC));
-        if (!probe) return destination_unopenable;
+    // A name that appears between looking and creating is looked at again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool through_descriptor = false;
+        UniqueFd fd = open_existing(path, through_descriptor);
+        if (fd) return write_existing(fd, through_descriptor, source, contents);
+        if (errno != ENOENT) return refusal(path, source);
+        bool taken = false;
+        const int result = create_new(path, source, contents, taken);
+        if (!taken) return result;
     }
-
-    TemporaryFile temporary;
-    if (!temporary.create(folder_of(target.path))) {
-        // A writable file in a folder that the user may not change can only
-        // be rewritten in place.
-        if (target.kind == Kind::regular_file && (errno == EACCES || errno == EPERM))
-            return write_directly(target.path, source, contents);
-        return destination_unopenable;
-    }
-    if (!write_all(temporary.fd(), contents)) return destination_unwritable;
-    if (target.kind == Kind::regular_file && !copy_ownership_and_mode(temporary.fd(), target.status))
-        return destination_unwritable;
-    if (!temporary.close() || !temporary.rename_to(target.path)) return destination_unwritable;
-    return ok;
+    return destination_unopenable;
 }
 
 }  // namespace kabo

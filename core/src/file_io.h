@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the source and putting the finished database in place.
 #pragma once
 
@@ -15,15 +16,25 @@ namespace kabo {
 int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size,
                 struct stat& identity);
 
-// Makes `contents` the whole content of the file at `path`.
-// A regular file, new or existing, is written under a temporary name in its
-// folder and renamed over `path` only when complete, keeping an existing
-// file's permission bits (and owner, where allowed), so a failure leaves the
-// old file as it was and no stray file behind. A symbolic link stays a link
-// and its target is replaced. Anything that is not a regular file (a
-// terminal, a FIFO, a descriptor of this process) is written directly.
+// Makes `contents` the whole content of the file at `path`, which is opened
+// as a shell's "> path" would open it: the kernel follows symbolic links and
+// applies its permission and link-protection checks for this user.
+//
+// A regular file, new or existing, is written as an unnamed file in the
+// folder where it lives and gets its name only when complete; a replaced file
+// keeps its owner (where the caller may give it away), its access ACL and its
+// permission bits, and the name is checked to still be that file just before
+// the rename. Where the folder takes no new name or the file cannot be renamed
+// over (a sticky folder, a bind mount, no free inode), an existing writable
+// file is rewritten in place once space and the file-size limit have been
+// checked. A link through /proc (such as /dev/stdout) reaches an open
+// descriptor, whose file is written in place too; anything that is not a
+// regular file (a terminal, a FIFO) is written directly.
+//
 // Returns ok, destination_unopenable, same_file (when the destination is the
-// file described by `source`) or destination_unwritable.
+// file described by `source`) or destination_unwritable. On any failure
+// before a rewrite in place starts writing, an existing destination is byte
+// for byte as it was and nothing new is left in its folder.
 int write_database_file(const char* path, const struct stat& source,
                         std::span<const unsigned char> contents);
 

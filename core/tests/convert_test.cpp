@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kabo/convert.h"
 
 #include <fcntl.h>
@@ -13,7 +14,8 @@
 #include <functional>
 #include <string>
 
-#include "pdb_writer.h"
+#include "expected_database.h"
+#include "isolation.h"
 #include "test_files.h"
 
 namespace {
@@ -26,40 +28,13 @@ using kabo_test::pattern;
 using kabo_test::read_file;
 using kabo_test::status_of;
 using kabo_test::write_file;
-
-constexpr std::time_t june_2001 = 991353600;
-
-// What a correct conversion of `source` must write.
-Bytes database_of(const Bytes& source, const char* description, int is_midi)
-{
-    Bytes out(kabo::record_data_offset);
-    kabo::write_pdb_header(std::span(out).first<kabo::pdb_header_size>(), description, is_midi, june_2001);
-    kabo::write_record_entry(std::span(out).subspan<kabo::pdb_header_size, kabo::record_entry_size>(), 86);
-    out.insert(out.end(), source.begin(), source.end());
-    return out;
-}
-
-int convert(const std::string& source, const std::string& destination, int is_midi,
-            const char* description = "Logo")
-{
-    return kabo::convert_file(source.c_str(), destination.c_str(), description, is_midi, june_2001);
-}
-
-bool is_root() { return geteuid() == 0; }
-
-// Runs `body` in a child process, as the unprivileged user "nobody" when
-// started as root (whom no file mode refuses), and returns its exit status.
-int as_nobody(const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
-}
+using kabo_test::convert;
+using kabo_test::database_of;
+using kabo_test::FileSizeLimit;
+using kabo_test::Findings;
+using kabo_test::as_nobody;
+using kabo_test::is_root;
+using kabo_test::june_2001;
 
 // --- What a conversion writes -------------------------------------------------
 
@@ -329,24 +304,6 @@ TEST(ConvertFile, LinkToAnOpenDescriptorWritesIntoThatDescriptorsFile)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"behind", "ring.mid", "stdout"}));
 }
 
-// A lower file-size limit for as long as it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit lower = previous_;
-        lower.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit previous_{};
-};
-
 TEST(ConvertFile, WriteThatFailsGives11AndLosesNothing)
 {
     struct Case {
@@ -386,8 +343,9 @@ TEST(ConvertFile, WriteProtectedDestinationIsStillRefused)
     chmod((dir / "locked.pdb").c_str(), 0444);
     chmod((dir / "ring.mid").c_str(), 0644);
 
-    const int result = as_nobody([&] { return convert(dir / "ring.mid", dir / "locked.pdb", 1); });
-    EXPECT_EQ(result, kabo::destination_unopenable);
+    EXPECT_HELD(as_nobody([&](Findings& found) {
+        found.expect(convert(dir / "ring.mid", dir / "locked.pdb", 1) == kabo::destination_unopenable, "not refused");
+    }));
     EXPECT_EQ(read_file(dir / "locked.pdb"), old);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"locked.pdb", "ring.mid"}));
 }
@@ -402,9 +360,10 @@ TEST(ConvertFile, WritableFileInAFolderThatCannotChangeIsRewrittenInPlace)
     chmod(dir.path().c_str(), 0755);
     if (!is_root()) chmod((dir / "shut").c_str(), 0555);
 
-    const int result = as_nobody([&] { return convert(dir / "ring.mid", dir / "shut/ring.pdb", 1); });
+    EXPECT_HELD(as_nobody([&](Findings& found) {
+        found.expect(convert(dir / "ring.mid", dir / "shut/ring.pdb", 1) == kabo::ok, "not written");
+    }));
     chmod((dir / "shut").c_str(), 0755);
-    EXPECT_EQ(result, kabo::ok);
     EXPECT_EQ(read_file(dir / "shut/ring.pdb"), database_of(pattern(10), "Logo", 1));
 }
 
@@ -434,7 +393,9 @@ TEST(ConvertFile, SetIdBitsDoNotSurviveAChangeOfOwner)
     write_file(dir / "ring.pdb", pattern(20));
     chmod((dir / "ring.pdb").c_str(), 06777);
 
-    ASSERT_EQ(as_nobody([&] { return convert(dir / "ring.mid", dir / "ring.pdb", 1); }), kabo::ok);
+    EXPECT_HELD(as_nobody([&](Findings& found) {
+        found.expect(convert(dir / "ring.mid", dir / "ring.pdb", 1) == kabo::ok, "not written");
+    }));
     const struct stat st = status_of(dir / "ring.pdb");
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0777u);

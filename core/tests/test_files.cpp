@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "test_files.h"
 
 #include <unistd.h>
@@ -27,10 +28,12 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ignored);
 }
 
-std::vector<std::string> TempDir::entries() const
+std::vector<std::string> TempDir::entries() const { return list_folder(path_); }
+
+std::vector<std::string> list_folder(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(path_))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixtures for the tests: a private folder per test, files in it, and
 // bitmaps built byte by byte.
 #pragma once
@@ -28,6 +29,9 @@ public:
 private:
     std::string path_;
 };
+
+// Names of everything in `folder`, sorted.
+std::vector<std::string> list_folder(const std::string& folder);
 
 void write_file(const std::string& path, const Bytes& contents);
 Bytes read_file(const std::string& path);

@@ -1,0 +1,144 @@
+// SPDX-License-Identifier: MIT
+#include "replacement.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+
+namespace kabo {
+namespace {
+
+constexpr int max_name_attempts = 100;
+
+std::string random_temporary_name()
+{
+    static constexpr char digits[] = "abcdefghijklmnopqrstuvwxyz012345";
+    static std::uint64_t counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::uint64_t mix = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
+                        static_cast<std::uint64_t>(now.tv_sec) ^ (++counter * 0x9E3779B97F4A7C15u);
+    std::string name = ".kabo-new-00000000";
+    for (std::size_t i = name.size() - 8; i < name.size(); ++i) {
+        name[i] = digits[mix & 31u];
+        mix >>= 5;
+    }
+    return name;
+}
+
+// Gives the unnamed file open as `fd` the name `name` in `folder`.
+int link_unnamed(int fd, int folder, const char* name)
+{
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+    if (errno != ENOENT) return errno;
+    // Without /proc only a caller allowed to link any descriptor gets here.
+    return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
+}
+
+bool same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+Replacement::~Replacement() { remove_temporary_name(); }
+
+int Replacement::create(mode_t mode)
+{
+    fd_ = UniqueFd(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (fd_) return 0;
+    // Kernels without O_TMPFILE see a folder opened for writing (EISDIR).
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+    return make_named(mode);
+}
+
+int Replacement::make_named(mode_t mode)
+{
+    quiet_.emplace();
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        std::string candidate = random_temporary_name();
+        fd_ = UniqueFd(::openat(folder_, candidate.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+        if (fd_) {
+            temporary_name_ = std::move(candidate);
+            return 0;
+        }
+        if (errno != EEXIST) return errno;
+    }
+    return EEXIST;
+}
+
+int Replacement::give_temporary_name()
+{
+    if (!temporary_name_.empty()) return 0;
+    quiet_.emplace();
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        std::string candidate = random_temporary_name();
+        const int error = link_unnamed(fd_.get(), folder_, candidate.c_str());
+        if (error == 0) {
+            temporary_name_ = std::move(candidate);
+            return 0;
+        }
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+void Replacement::remove_temporary_name()
+{
+    if (!temporary_name_.empty()) ::unlinkat(folder_, temporary_name_.c_str(), 0);
+    temporary_name_.clear();
+}
+
+int Replacement::replace(const std::string& name, const struct stat& expected)
+{
+    int error = give_temporary_name();
+    if (error == 0 && !fd_.close()) error = errno;
+    if (error == 0) {
+        struct stat now {};
+        if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, expected))
+            error = ESTALE;
+    }
+    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        temporary_name_.clear();
+    else
+        remove_temporary_name();
+    return error;
+}
+
+int Replacement::link_as(const std::string& name)
+{
+    if (temporary_name_.empty()) {
+        if (int error = link_unnamed(fd_.get(), folder_, name.c_str()); error != 0) return error;
+        if (!fd_.close()) {
+            const int error = errno;
+            ::unlinkat(folder_, name.c_str(), 0);
+            return error;
+        }
+        return 0;
+    }
+    int error = fd_.close() ? 0 : errno;
+    if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
+        error = errno;
+        // File systems that cannot promise not to replace: a plain rename.
+        if (error == EINVAL &&
+            ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0)
+            error = 0;
+    }
+    if (error == 0)
+        temporary_name_.clear();
+    else
+        remove_temporary_name();
+    return error;
+}
+
+}  // namespace kabo
