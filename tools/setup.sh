@@ -7,8 +7,10 @@ build_packages=(cmake make g++ libgtest-dev qt6-base-dev qt6-translations-l10n
   fonts-dejavu-core fonts-dejavu-extra)
 # What the tests add: a virtual X server with a window manager for the test
 # that starts kabo-en on screen, the desktop entry check, and what the
-# screenshot script gui/tools/screenshots takes its pictures with.
-test_packages=(xvfb xauth openbox xdotool x11-utils desktop-file-utils imagemagick)
+# screenshot script gui/tools/screenshots takes its pictures with; strace and
+# acl for the fault sweep, clang with its libFuzzer runtime for the fuzzer.
+test_packages=(xvfb xauth openbox xdotool x11-utils desktop-file-utils imagemagick
+  strace acl clang libclang-rt-14-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built converter under the names a user may start it by and checks
 // its exit status, its standard output, an always empty standard error and
 // the files it leaves.
@@ -8,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -342,6 +345,60 @@ TEST(Streams, ClosedStandardOutputNeverLetsALineIntoTheDatabase)
     const Bytes written = read_file(dir / "ring.pdb");
     ASSERT_EQ(written.size(), 2086u);
     EXPECT_EQ(Bytes(written.begin() + 86, written.end()), melody);
+}
+
+// --- Interrupted conversions --------------------------------------------------------
+
+// Whether `db` is the whole database of `source` named `name`, whatever its dates.
+bool is_whole_database(const Bytes& db, const Bytes& source, const std::string& name)
+{
+    return db.size() == 86 + source.size() && text_of(Bytes(db.begin(), db.begin() + 32)) == name + std::string(32 - name.size(), '\0') &&
+           Bytes(db.begin() + 86, db.end()) == source;
+}
+
+TEST(Signals, CatchableSignalAtAnyMomentLeavesTheOldFileOrTheWholeNewOne)
+{
+    TempDir dir;
+    const Bytes melody = pattern(10240);
+    write_file(dir / "ring.mid", melody);
+    const Bytes old = pattern(300);
+    const std::string destination = dir / "ring.pdb";
+    const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE, SIGUSR1, SIGALRM};
+    std::mt19937 random(20261223);  // fixed, so that a failure can be run again
+    int interrupted = 0;
+    for (int round = 0; round < 700; ++round) {
+        const bool replacing = round % 2 == 0;
+        if (replacing) write_file(destination, old);
+        else unlink(destination.c_str());
+        const int signal = signals[random() % std::size(signals)];
+        const pid_t child = fork();
+        if (child == 0) {
+            const rlimit no_core{0, 0};
+            setrlimit(RLIMIT_CORE, &no_core);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            execl(BMPKABO_PATH, "midikabo", (dir / "ring.mid").c_str(), destination.c_str(), "Ring", nullptr);
+            _exit(127);
+        }
+        usleep(static_cast<useconds_t>(random() % 1200));
+        kill(child, signal);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (WIFSIGNALED(status)) ++interrupted;
+
+        const std::string at = "round " + std::to_string(round) + ", signal " + std::to_string(signal);
+        if (exists(destination)) {
+            const Bytes now = read_file(destination);
+            EXPECT_TRUE(now == old ? replacing : is_whole_database(now, melody, "Ring")) << at;
+            EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ring.mid", "ring.pdb"})) << at;
+        }
+        else {
+            EXPECT_FALSE(replacing) << at << ": the old file is gone";
+            EXPECT_EQ(dir.entries(), std::vector<std::string>{"ring.mid"}) << at;
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(interrupted, 0) << "no signal arrived in time to interrupt a conversion";
 }
 
 }  // namespace

@@ -220,16 +220,18 @@ int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& sou
     return replace_regular(fd, status, contents);
 }
 
-// The file that `fd` opened, if its name still leads to it and it is still
-// empty, is removed again.
-void remove_if_still_empty(int fd, const struct stat& made)
+// Removes the file that `fd` opened, which this conversion has just created
+// through a link, if its name still leads to it and it is still empty.
+void remove_created(int fd)
 {
     Location where;
-    struct stat now {};
-    if (made.st_size == 0 && locate(fd, where) &&
-        ::fstatat(where.folder.get(), where.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
-        is_same_file(now, made) && now.st_size == 0)
-        ::unlinkat(where.folder.get(), where.name.c_str(), 0);
+    struct stat named {};
+    struct stat opened {};
+    if (!locate(fd, where) ||
+        ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const bool same = ::fstat(fd, &opened) != 0 || is_same_file(opened, named);
+    if (same && S_ISREG(named.st_mode) && named.st_size == 0) ::unlinkat(where.folder.get(), where.name.c_str(), 0);
 }
 
 // A symbolic link whose target does not exist yet: the kernel follows it,
@@ -242,11 +244,17 @@ int create_through_link(const char* path, const struct stat& source,
     UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd) return destination_unopenable;
     struct stat made {};
-    if (::fstat(fd.get(), &made) != 0) return destination_unopenable;
-    if (!S_ISREG(made.st_mode)) return write_through(fd, contents);
-    if (is_same_file(made, source)) return same_file;
-    const int result = replace_regular(fd, made, contents);
-    if (result != ok) remove_if_still_empty(fd.get(), made);
+    int result = ok;
+    if (::fstat(fd.get(), &made) != 0)
+        result = destination_unopenable;
+    else if (!S_ISREG(made.st_mode))
+        return write_through(fd, contents);
+    else if (made.st_size != 0)
+        // The target appeared meanwhile: an existing file like any other.
+        return is_same_file(made, source) ? same_file : replace_regular(fd, made, contents);
+    else
+        result = replace_regular(fd, made, contents);
+    if (result != ok && fd) remove_created(fd.get());
     return result;
 }
 
