@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion core: one bitmap or melody in, one single-record Palm
 // database out.
 #pragma once
@@ -33,8 +34,10 @@ inline constexpr long max_record_size = 10240;
 // A non-zero `is_midi` copies the source unexamined as a melody (type "SMID");
 // zero admits it as a bitmap first (type "S25L").
 // Returns ok, or one of the codes 1, 2, 3, 5, 6, 7, 11, 12, 13. On any failure
-// an existing destination file is left exactly as it was, and nothing new is
-// left behind. The three texts are NUL-terminated and used unchanged.
+// an existing destination file is left exactly as it was and nothing new is
+// left behind; the one exception is an I/O error in the middle of rewriting
+// a destination in place, where it cannot be replaced by a rename (see
+// write_database_file). The three texts are NUL-terminated and used unchanged.
 int convert_file(const char* source, const char* destination,
                  const char* description, int is_midi);
 
