@@ -165,11 +165,16 @@ cp "$melody" "$work/melody-copy"
 sweep new -
 sweep replace -
 sweep dangling_link -
-# A file system without unnamed files: the first O_TMPFILE open says so.
-prepare replace
-convert -e trace=openat
-tmpfile_open=$(grep '^openat(' "$work/log/trace" | grep -n O_TMPFILE | cut -d: -f1)
-sweep replace openat -e inject="openat:error=EOPNOTSUPP:when=$tmpfile_open"
+# A file system without unnamed files: the O_TMPFILE open says so.
+without_unnamed_files() {
+  prepare "$1"
+  convert -e trace=openat
+  local at
+  at=$(grep '^openat(' "$work/log/trace" | grep -n O_TMPFILE | cut -d: -f1)
+  sweep "$1" openat -e inject="openat:error=EOPNOTSUPP:when=$at"
+}
+without_unnamed_files new
+without_unnamed_files replace
 if [ "$(id -u)" -eq 0 ]; then
   sweep replace_owner_and_acl -
   sweep in_place -
