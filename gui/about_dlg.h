@@ -1,7 +1,7 @@
 // The About box, opened from the main dialog's system menu.
 #pragma once
 
-#include "framework/cdialog.h"
+#include "cdialog.h"
 #include "resource.h"
 
 class CAboutDlg : public CDialog {

@@ -1,7 +1,7 @@
 // The application object of kabo-en: runs the main dialog and ends with it.
 #pragma once
 
-#include "framework/cwinapp.h"
+#include "cwinapp.h"
 
 class CConverterApp : public CWinApp {
 public:

@@ -2,8 +2,8 @@
 
 #include "about_dlg.h"
 #include "error_dlg.h"
-#include "framework/cfiledialog.h"
-#include "framework/cwinapp.h"
+#include "cfiledialog.h"
+#include "cwinapp.h"
 #include "kabo/convert.h"
 
 namespace {

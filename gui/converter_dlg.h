@@ -2,7 +2,7 @@
 // the Convert command.
 #pragma once
 
-#include "framework/cdialog.h"
+#include "cdialog.h"
 #include "resource.h"
 
 // Where a minimised window draws its icon: centred, rounding up, in

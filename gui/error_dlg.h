@@ -1,7 +1,7 @@
 // The error report: a warning icon, the message for a result code and OK.
 #pragma once
 
-#include "framework/cdialog.h"
+#include "cdialog.h"
 #include "resource.h"
 
 // The message shown for result code `code`; empty for a code without one.

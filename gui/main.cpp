@@ -1,3 +1,3 @@
-#include "framework/cwinapp.h"
+#include "cwinapp.h"
 
 int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <optional>
+#include <tuple>
 #include <random>
 #include <string>
 #include <vector>
@@ -136,34 +137,50 @@ const std::string open_line = "Err: can't open BMP or PDB file\n";
 // --- Program name and argument count -------------------------------------------
 
 struct NameCase {
+    const char* row;
     std::string argv0;
-    std::string usage;  // empty: silent
+    const std::string* usage;  // nullptr: silent
 };
 
-TEST(ProgramName, ChoosesKindAndSilenceForAWrongArgumentCount)
+struct ArgumentsCase {
+    const char* row;
+    std::vector<std::string> args;
+};
+
+class WrongArgumentCount : public testing::TestWithParam<std::tuple<NameCase, ArgumentsCase>> {};
+
+TEST_P(WrongArgumentCount, PrintsTheUsageOfTheNamedKindUnlessSilentAndSucceeds)
 {
-    for (const NameCase& c : std::vector<NameCase>{
-             {"bmpkabo", bitmap_usage},
-             {"midikabo", midi_usage},
-             {"MIDIKABO.EXE", midi_usage},
-             {"/usr/local/bin/midikabo", midi_usage},
-             {"/opt/midikabo/bin/bmpkabo", midi_usage},  // the directory part counts too
-             {"converter", bitmap_usage},                // neither token: bitmap mode, named bmpkabo
-             {"bmpkabo-silent", bitmap_usage},           // a hyphen is not the underscore
-             {"midikabo-silent", midi_usage},
-             {"", bitmap_usage},
-             {"bmpkabo_silent", ""},
-             {"BMPKABO_SILENT.EXE", ""},
-             {"midikabo_silent", ""},
-             {"./MidiKabo_Silent", ""}}) {
-        for (const auto& args : std::vector<std::vector<std::string>>{
-                 {}, {"-h"}, {"a", "b"}, {"a", "b", "c", "d"}}) {
-            const Exit r = run(c.argv0, args);
-            EXPECT_EQ(r.status, 0) << c.argv0 << " with " << args.size() << " arguments";
-            EXPECT_EQ(r.out, c.usage) << c.argv0 << " with " << args.size() << " arguments";
-        }
-    }
+    const auto& [name, arguments] = GetParam();
+    const Exit r = run(name.argv0, arguments.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, name.usage != nullptr ? *name.usage : std::string());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WrongArgumentCount,
+    testing::Combine(
+        testing::Values(NameCase{"bmpkabo", "bmpkabo", &bitmap_usage},
+                        NameCase{"midikabo", "midikabo", &midi_usage},
+                        NameCase{"capitals", "MIDIKABO.EXE", &midi_usage},
+                        NameCase{"full_path", "/usr/local/bin/midikabo", &midi_usage},
+                        // The directory part counts too.
+                        NameCase{"midi_folder", "/opt/midikabo/bin/bmpkabo", &midi_usage},
+                        // Neither token: bitmap mode, and the usage names bmpkabo.
+                        NameCase{"other_name", "converter", &bitmap_usage},
+                        // A hyphen is not the underscore.
+                        NameCase{"bitmap_hyphen_silent", "bmpkabo-silent", &bitmap_usage},
+                        NameCase{"midi_hyphen_silent", "midikabo-silent", &midi_usage},
+                        NameCase{"empty_name", "", &bitmap_usage},
+                        NameCase{"bitmap_silent", "bmpkabo_silent", nullptr},
+                        NameCase{"bitmap_silent_capitals", "BMPKABO_SILENT.EXE", nullptr},
+                        NameCase{"midi_silent", "midikabo_silent", nullptr},
+                        NameCase{"midi_silent_mixed_case", "./MidiKabo_Silent", nullptr}),
+        testing::Values(ArgumentsCase{"none", {}}, ArgumentsCase{"option_like", {"-h"}},
+                        ArgumentsCase{"two", {"a", "b"}}, ArgumentsCase{"four", {"a", "b", "c", "d"}})),
+    [](const testing::TestParamInfo<WrongArgumentCount::ParamType>& info) {
+        return std::string(std::get<0>(info.param).row) + "_" + std::get<1>(info.param).row;
+    });
 
 TEST(ProgramName, MissingAltogetherCountsAsAWrongArgumentCount)
 {

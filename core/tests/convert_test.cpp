@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"midi_file_as_bitmap", pattern(100), 0, kabo::bitmap_too_large}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
-TEST(ConvertFile, SourceThatCannotBeOpenedOrReadGives6)
+TEST(ConvertFile, SourceThatCannotBeOpenedOrReadIsRefused)
 {
     TempDir dir;
     mkdir((dir / "folder").c_str(), 0755);
@@ -166,7 +166,7 @@ TEST(ConvertFile, SourceThatCannotBeOpenedOrReadGives6)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
 }
 
-TEST(ConvertFile, DestinationThatCannotBeOpenedGives7)
+TEST(ConvertFile, DestinationThatCannotBeOpenedIsRefusedAndNothingIsMade)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -304,7 +304,7 @@ TEST(ConvertFile, LinkToAnOpenDescriptorWritesIntoThatDescriptorsFile)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"behind", "ring.mid", "stdout"}));
 }
 
-TEST(ConvertFile, WriteThatFailsGives11AndLosesNothing)
+TEST(ConvertFile, WriteThatFailsIsReportedAndLosesNothing)
 {
     struct Case {
         Bytes source;

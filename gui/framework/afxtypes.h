@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The few Windows types, constants and geometry helpers that the dialog
 // program is written against.
 #pragma once

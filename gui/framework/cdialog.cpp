@@ -1,11 +1,10 @@
+// SPDX-License-Identifier: MIT
 #include "cdialog.h"
-
-#include <QLineEdit>
 
 #include <memory>
 
 #include "cwinapp.h"
-#include "dialog_window.h"
+#include "qt/dialog_window.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, CDialog::OnOK)
@@ -16,14 +15,14 @@ CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_p
 
 CDialog::~CDialog() { DestroyWindow(); }
 
-bool CDialog::build_window(UINT templateId)
+bool CDialog::BuildWindow(UINT templateId)
 {
     const DialogTemplate* dialog = AfxFindDialogTemplate(templateId);
     if (dialog == nullptr) return false;
     // Without a parent given, the main window owns the dialog.
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     QWidget* parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
-    m_window = new DialogWindow(*this, *dialog, parent);
+    m_window = std::make_unique<carrier::DialogWindow>(*this, *dialog, parent);
     if (OnInitDialog() != FALSE) {
         // The focus goes to the first tab stop.
         for (const ControlTemplate& control : dialog->controls) {
@@ -38,11 +37,11 @@ bool CDialog::build_window(UINT templateId)
 
 int CDialog::DoModal()
 {
-    if (!build_window(m_nIDTemplate)) return -1;
-    result_ = -1;
+    if (!BuildWindow(m_nIDTemplate)) return -1;
+    m_nModalResult = -1;
     m_window->setWindowModality(Qt::ApplicationModal);
     m_window->exec();
-    const int result = result_;
+    const int result = m_nModalResult;
     DestroyWindow();
     return result;
 }
@@ -50,22 +49,22 @@ int CDialog::DoModal()
 BOOL CDialog::Create(UINT templateId, CWnd* parent)
 {
     m_pParentWnd = parent;
-    if (!build_window(templateId)) return FALSE;
+    if (!BuildWindow(templateId)) return FALSE;
     m_window->show();
     return TRUE;
 }
 
 BOOL CDialog::DestroyWindow()
 {
-    std::unique_ptr<DialogWindow> window(m_window);
-    m_window = nullptr;
-    system_menu_ = CMenu();  // the menu belongs to the window
-    return window != nullptr ? TRUE : FALSE;
+    const bool existed = m_window != nullptr;
+    m_window.reset();
+    m_systemMenu = CMenu();  // the menu belongs to the window
+    return existed ? TRUE : FALSE;
 }
 
 void CDialog::EndDialog(int result)
 {
-    result_ = result;
+    m_nModalResult = result;
     if (m_window != nullptr) m_window->done(result);
 }
 
@@ -83,20 +82,11 @@ void CDialog::OnOK()
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
+BOOL CDialog::OnCmdMsg(UINT id)
 {
-    if (pDX->Failed()) return;
-    if (pDX->m_bSaveAndValidate != FALSE && value.GetLength() > maxChars) {
-        CString prompt;
-        prompt.LoadString(AFX_IDP_PARSE_STRING_SIZE);
-        std::string text = prompt.str();
-        if (const auto at = text.find("%1"); at != std::string::npos)
-            text.replace(at, 2, std::to_string(maxChars));
-        AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
-    else if (pDX->m_idLastControl != 0 && pDX->m_bEditLastControl != FALSE) {
-        if (auto* line = qobject_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl)))
-            line->setMaxLength(maxChars);
-    }
+    if (CWnd::OnCmdMsg(id) != FALSE) return TRUE;
+    // The last chance goes to the application, as the framework's standard
+    // commands (ID_HELP) expect.
+    CWinApp* app = AfxGetApp();
+    return app != nullptr ? app->OnCmdMsg(id) : FALSE;
 }

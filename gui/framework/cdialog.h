@@ -1,8 +1,9 @@
-// CDialog: a window built from a dialog template and run modally, with its
-// data exchange between controls and members.
+// SPDX-License-Identifier: MIT
+// CDialog: a window built from a dialog template and run modally.
 #pragma once
 
 #include "cwnd.h"
+#include "data_exchange.h"
 
 class CDialog : public CWnd {
 public:
@@ -19,6 +20,9 @@ public:
     BOOL DestroyWindow();
     void EndDialog(int result);
 
+    // A command that no map of the dialog binds goes on to the application.
+    BOOL OnCmdMsg(UINT id) override;
+
 protected:
     virtual BOOL OnInitDialog();
     virtual void OnOK();
@@ -30,31 +34,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    bool build_window(UINT templateId);
-    int result_ = -1;
+    bool BuildWindow(UINT templateId);
+
+    int m_nModalResult = -1;
 };
-
-class CDataExchange {
-public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate)
-        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
-    {
-    }
-    // The edit control `id`, remembered as the last control for checks.
-    QWidget* PrepareEditCtrl(int id);
-    // Puts the focus on the last control, its whole text selected, and
-    // marks the exchange as failed.
-    void Fail();
-    bool Failed() const { return failed_; }
-
-    BOOL m_bSaveAndValidate;
-    CWnd* m_pDlgWnd;
-    int m_idLastControl = 0;
-    BOOL m_bEditLastControl = FALSE;
-
-private:
-    bool failed_ = false;
-};
-
-void DDX_Text(CDataExchange* pDX, int id, CString& value);
-void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars);

@@ -1,7 +1,6 @@
+// SPDX-License-Identifier: MIT
 // CFileDialog: the common Open and Save As dialogs, on Qt's file dialog.
 #pragma once
-
-#include <QStringList>
 
 #include <functional>
 
@@ -32,9 +31,5 @@ private:
     DWORD flags_;
     CString filter_;
     CWnd* parent_;
-    CString path_;
+    CString path_;  // what the user chose
 };
-
-// "Text|patterns|...||" as Qt's name filters: each display text followed by
-// its patterns in parentheses, where Qt reads them; "*.*" is every file.
-QStringList AfxFilterToNameFilters(const char* filter);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cstring.h"
 
 #include "resources.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CString: an 8-bit text, here a thin wrapper over std::string.
 #pragma once
 

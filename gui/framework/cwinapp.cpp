@@ -1,16 +1,11 @@
+// SPDX-License-Identifier: MIT
 #include "cwinapp.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QIcon>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 
-#include <map>
-
-#include "resources.h"
+#include "qt/framework_run.h"
 
 namespace {
 
@@ -29,16 +24,8 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 
 HICON CWinApp::LoadIcon(UINT id) const
 {
-    // Icons live as long as the program, shared by every window that shows them.
-    static std::map<UINT, QIcon> loaded;
-    if (auto found = loaded.find(id); found != loaded.end()) return &found->second;
-    const IconResource* icon = AfxFindIcon(id);
-    if (icon == nullptr) return nullptr;
-    const int large = GetSystemMetrics(SM_CXICON);
-    const IconImage* chosen = &icon->images.front();
-    for (const IconImage& image : icon->images)
-        if (image.width == large) chosen = &image;
-    return &loaded.emplace(id, QIcon(QPixmap::fromImage(AfxIconImageToQImage(*chosen)))).first->second;
+    carrier::FrameworkRun* run = carrier::FrameworkRun::current();
+    return run != nullptr ? run->icon(id, GetSystemMetrics(SM_CXICON)) : nullptr;
 }
 
 void CWinApp::OnHelp() {}
@@ -49,24 +36,20 @@ CWnd* AfxGetMainWnd() { return the_app != nullptr ? the_app->m_pMainWnd : nullpt
 
 LPCTSTR AfxGetAppName() { return the_app != nullptr ? static_cast<LPCTSTR>(the_app->m_pszAppName) : ""; }
 
-void AfxInitFramework(const char* programPath)
+BOOL AfxWinInit(const char* programPath)
 {
-    // The framework speaks German, whatever the user's locale.
-    static QTranslator framework_texts;
-    if (framework_texts.load(QLocale(QLocale::German, QLocale::Germany), "qtbase", "_",
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(&framework_texts);
-    }
     if (the_app != nullptr && the_app->m_pszAppName.IsEmpty() && programPath != nullptr) {
         the_app->m_pszAppName =
             QFile::encodeName(QFileInfo(QFile::decodeName(programPath)).completeBaseName()).constData();
     }
+    return TRUE;
 }
 
 int AfxWinMain(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    AfxInitFramework(argc > 0 ? argv[0] : nullptr);
+    carrier::FrameworkRun run;  // gone before the application is
+    AfxWinInit(argc > 0 ? argv[0] : nullptr);
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
     if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop

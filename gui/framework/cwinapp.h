@@ -1,11 +1,8 @@
+// SPDX-License-Identifier: MIT
 // CWinApp: the one application object, started by AfxWinMain.
 #pragma once
 
 #include "cwnd.h"
-
-class QApplication;
-
-inline constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 61716;
 
 class CWinApp : public CCmdTarget {
 public:
@@ -14,7 +11,8 @@ public:
 
     // Called once after start-up; FALSE ends the program without a message loop.
     virtual BOOL InitInstance();
-    // Loads an icon resource at the platform's large icon size.
+    // Loads an icon resource at the platform's large icon size; shared by
+    // every window that shows it for as long as the program runs.
     HICON LoadIcon(UINT id) const;
     // The default help: no help topics exist.
     void OnHelp();
@@ -29,9 +27,9 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
-// Loads the framework's German texts and takes the application title from
-// the program's file name (without extension) unless one was given.
-void AfxInitFramework(const char* programPath);
+// Takes the application title from the program's file name (without its
+// extension) unless the application object was given one.
+BOOL AfxWinInit(const char* programPath);
 // The program's entry: starts the toolkit, runs InitInstance, ends.
 int AfxWinMain(int argc, char** argv);
 

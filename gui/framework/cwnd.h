@@ -1,17 +1,23 @@
+// SPDX-License-Identifier: MIT
 // CWnd: a window with a message map, here carried by a Qt widget; and the
 // menu and painting helpers that windows use.
 #pragma once
 
 #include <QPainter>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cstring.h"
 #include "msgmap.h"
 
-class DialogWindow;
+class CDataExchange;
 class QWidget;
+struct ControlTemplate;
+namespace carrier {
+class DialogWindow;
+}
 
 // A menu as a list of items; a window's system menu opens as its context menu.
 class CMenu {
@@ -22,19 +28,22 @@ public:
         std::string text;
     };
     BOOL AppendMenu(UINT flags, UINT id = 0, LPCTSTR text = nullptr);
-    const std::vector<Item>& Items() const { return items_; }
+    const std::vector<Item>& Items() const { return m_items; }
 
 private:
-    std::vector<Item> items_;
+    std::vector<Item> m_items;
 };
 
 class CWnd : public CCmdTarget {
 public:
+    CWnd();
+    ~CWnd() override;
+
     // The window's widget while it exists, else nullptr.
     QWidget* GetSafeHwnd() const;
     QWidget* GetDlgItem(int id) const;
     // The template entry that control `id` was built from.
-    const struct ControlTemplate* GetControlTemplate(int id) const;
+    const ControlTemplate* GetControlTemplate(int id) const;
 
     // Runs the handler that the message map binds to `message`, else the
     // platform's default processing.
@@ -48,10 +57,7 @@ public:
     BOOL UpdateData(BOOL saveAndValidate = TRUE);
 
 protected:
-    friend class CDataExchange;
-    friend class DialogWindow;
-
-    virtual void DoDataExchange(class CDataExchange*) {}
+    virtual void DoDataExchange(CDataExchange*) {}
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Default processing of the message being handled.
@@ -60,8 +66,8 @@ protected:
     void OnSysCommand(UINT id, LPARAM lParam);
     void OnPaint();
 
-    DialogWindow* m_window = nullptr;
-    CMenu system_menu_;
+    std::unique_ptr<carrier::DialogWindow> m_window;
+    CMenu m_systemMenu;
 
 private:
     struct Message {
@@ -69,16 +75,16 @@ private:
         WPARAM wParam = 0;
         LPARAM lParam = 0;
     };
-    Message current_;
+    Message m_currentMessage;
 };
 
 // Painting on a window inside its paint handler.
 class CPaintDC {
 public:
     explicit CPaintDC(CWnd* window);
-    QPainter* GetSafeHdc() { return &painter_; }
+    QPainter* GetSafeHdc() { return &m_painter; }
     BOOL DrawIcon(int x, int y, HICON icon);
 
 private:
-    QPainter painter_;
+    QPainter m_painter;
 };

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "msgmap.h"
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message maps: tables that bind a window message or a command identifier
 // to a member function, searched from the most derived class to its bases.
 #pragma once
@@ -32,8 +33,9 @@ public:
     // The first entry for `message` (and, for WM_COMMAND, `id`) in this
     // class's map or a base's; nullptr when none binds it.
     const AFX_MSGMAP_ENTRY* FindMessageEntry(UINT message, UINT id) const;
-    // Runs the handler of command `id`; FALSE when no map binds it.
-    BOOL OnCmdMsg(UINT id);
+    // Runs the handler of command `id`; FALSE when no map binds it. A
+    // window passes on what its own maps do not take.
+    virtual BOOL OnCmdMsg(UINT id);
 
 protected:
     static const AFX_MSGMAP* GetThisMessageMap();

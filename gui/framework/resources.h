@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resources as data: dialog templates, string table, icons and the version
 // block of a program, which the framework builds its windows from.
 #pragma once
@@ -5,8 +6,6 @@
 #include <span>
 
 #include "afxtypes.h"
-
-class QImage;
 
 // Window styles.
 inline constexpr DWORD WS_POPUP = 0x80000000;
@@ -57,17 +56,17 @@ struct ControlTemplate {
     TextEncoding encoding = TextEncoding::file_system;
 };
 
+// Weight and slant count only in an extended template.
 struct DialogFont {
     const char* face;
     int points;
-    int weight;
-    bool italic;
-    int charset;
+    int weight = 0;
+    bool italic = false;
 };
 
 struct DialogTemplate {
     UINT id;
-    bool extended;  // DIALOGEX rather than DIALOG
+    bool extended;  // DIALOGEX rather than DIALOG: the font has a weight and a slant
     short x, y, cx, cy;
     const char* caption;
     DialogFont font;
@@ -108,7 +107,7 @@ struct VersionBlock {
 };
 
 struct ResourceScript {
-    WORD language;
+    WORD language;  // the framework's own texts are shown in it
     std::span<const DialogTemplate> dialogs;
     std::span<const StringResource> strings;
     std::span<const IconResource> icons;
@@ -121,5 +120,3 @@ const ResourceScript& AfxGetResourceScript();
 const DialogTemplate* AfxFindDialogTemplate(UINT id);
 const char* AfxFindString(UINT id);  // nullptr when there is none
 const IconResource* AfxFindIcon(UINT id);
-// The picture as an image with transparency, in the 16-colour palette.
-QImage AfxIconImageToQImage(const IconImage& image);

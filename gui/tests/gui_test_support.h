@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the dialog program's tests: reaching the handlers, waiting for
 // the modal dialogs that they open, and a main that sets the framework up.
 #pragma once
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -13,7 +15,8 @@
 
 #include "converter_app.h"
 #include "converter_dlg.h"
-#include "framework/cwinapp.h"
+#include "cwinapp.h"
+#include "qt/framework_run.h"
 
 // The main dialog with its handlers reachable from the tests.
 class TestConverterDlg : public CConverterDlg {
@@ -93,7 +96,13 @@ private:
     QString text_;
 };
 
+// Ways to close a dialog, as test rows carry them.
+using Closer = void (*)(QWidget*);
+Q_DECLARE_METATYPE(Closer)
+
 inline void press_escape(QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }
+inline void click_close_box(QWidget* w) { w->close(); }
+inline void click_ok(QWidget* w) { QMetaObject::invokeMethod(w->findChild<QPushButton*>(), "click"); }
 
 // Fails when a test left a window of the program open.
 inline bool no_window_left_open()
@@ -107,7 +116,8 @@ inline bool no_window_left_open()
     int main(int argc, char** argv)                 \
     {                                               \
         QApplication application(argc, argv);       \
-        AfxInitFramework(argv[0]);                  \
+        carrier::FrameworkRun run;                  \
+        AfxWinInit(argv[0]);                        \
         TestClass test;                             \
         return QTest::qExec(&test, argc, argv);     \
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Convert command: empty fields in order, the kind by the path's
 // ending, success emptying the form, and every failure's error report.
 #include <QPushButton>
@@ -30,7 +31,7 @@ Bytes midi_file()
 
 }  // namespace
 
-class ConvertCommand : public QObject {
+class tst_ConvertCommand : public QObject {
     Q_OBJECT
 
 private slots:
@@ -47,6 +48,7 @@ private slots:
     void success_empties_the_form_and_shows_nothing();
     void kind_follows_the_last_three_characters_data();
     void kind_follows_the_last_three_characters();
+    void paths_shorter_than_three_characters_are_bitmaps();
     void every_code_has_its_message_data();
     void every_code_has_its_message();
     void error_dialog_shows_its_message_selectable_with_ok_as_only_tab_stop();
@@ -71,53 +73,56 @@ private:
     TestConverterDlg& dlg_ = main_.dlg;
 };
 
-void ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome_data()
+void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome_data()
 {
     QTest::addColumn<QString>("source");        // a name in the test's folder, or empty
-    QTest::addColumn<QByteArray>("contents");   // what the source holds
+    QTest::addColumn<bool>("source_exists");
+    QTest::addColumn<QByteArray>("contents");   // what an existing source holds
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("destination_absent");  // afterwards: no file was made
 
-    const QByteArray bitmap = [] {
-        const Bytes b = make_bitmap({20, 20, 1, 0});
-        return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
-    }();
     const auto bytes = [](const Bytes& b) {
         return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
     };
-    QTest::newRow("all empty") << "" << bitmap << "" << "" << "Please select a source file!";
-    QTest::newRow("only a source") << "logo.bmp" << bitmap << "" << "" << "Please select a destination file!";
-    QTest::newRow("no description") << "logo.bmp" << bitmap << "logo.pdb" << "" << "Please enter a describtion!";
-    QTest::newRow("no destination, a description") << "logo.bmp" << bitmap << "" << "Logo"
-                                                  << "Please select a destination file!";
-    QTest::newRow("too wide") << "wide.bmp" << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb" << "Logo"
-                              << "The maximum logo size is 200x200!";
-    QTest::newRow("headers cut short") << "short.bmp" << QByteArray(53, 'x') << "out.pdb" << "Logo" << "";
-    QTest::newRow("melody in capitals is a bitmap") << "ring.MID" << bytes(midi_file()) << "out.pdb" << "Ring"
-                                                    << "The maximum logo size is 200x200!";
-    QTest::newRow("missing source") << "missing.bmp" << QByteArray() << "out.pdb" << "Logo"
-                                    << "Can't open source file!";
-    QTest::newRow("destination folder missing") << "logo.bmp" << bitmap << "missing/out.pdb" << "Logo"
-                                                << "Can't open destination file!";
-    QTest::newRow("onto its own source") << "logo.bmp" << bitmap << "logo.bmp" << "Logo"
-                                         << "Source and destination are the same file!";
-    QTest::newRow("too big") << "big.bmp" << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb" << "Logo"
-                             << "The file is too big! At most 10240 bytes fit into the database.";
+    const QByteArray bitmap = bytes(make_bitmap({20, 20, 1, 0}));
+    QTest::newRow("all empty") << "" << false << QByteArray() << "" << "" << "Please select a source file!" << true;
+    QTest::newRow("only a source") << "logo.bmp" << true << bitmap << "" << ""
+                                   << "Please select a destination file!" << true;
+    QTest::newRow("no description") << "logo.bmp" << true << bitmap << "logo.pdb" << ""
+                                    << "Please enter a describtion!" << true;
+    QTest::newRow("no destination, a description") << "logo.bmp" << true << bitmap << "" << "Logo"
+                                                  << "Please select a destination file!" << true;
+    QTest::newRow("too wide") << "wide.bmp" << true << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb" << "Logo"
+                              << "The maximum logo size is 200x200!" << true;
+    QTest::newRow("headers cut short") << "short.bmp" << true << QByteArray(53, 'x') << "out.pdb" << "Logo" << ""
+                                       << true;
+    QTest::newRow("melody in capitals is a bitmap") << "ring.MID" << true << bytes(midi_file()) << "out.pdb"
+                                                    << "Ring" << "The maximum logo size is 200x200!" << true;
+    QTest::newRow("missing source") << "missing.bmp" << false << QByteArray() << "out.pdb" << "Logo"
+                                    << "Can't open source file!" << true;
+    QTest::newRow("destination folder missing") << "logo.bmp" << true << bitmap << "missing/out.pdb" << "Logo"
+                                                << "Can't open destination file!" << true;
+    QTest::newRow("onto its own source") << "logo.bmp" << true << bitmap << "logo.bmp" << "Logo"
+                                         << "Source and destination are the same file!" << false;
+    QTest::newRow("too big") << "big.bmp" << true << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb" << "Logo"
+                             << "The file is too big! At most 10240 bytes fit into the database." << true;
 }
 
-void ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome()
+void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome()
 {
     QFETCH(QString, source);
+    QFETCH(bool, source_exists);
     QFETCH(QByteArray, contents);
     QFETCH(QString, destination);
     QFETCH(QString, description);
     QFETCH(QString, message);
+    QFETCH(bool, destination_absent);
 
     TempDir dir;
     const QString folder = QString::fromStdString(dir.path()) + "/";
-    if (!source.isEmpty() && !contents.isNull() && source != "missing.bmp")
-        write_file(dir / source.toStdString(), Bytes(contents.begin(), contents.end()));
+    if (source_exists) write_file(dir / source.toStdString(), Bytes(contents.begin(), contents.end()));
     const QString source_path = source.isEmpty() ? QString() : folder + source;
     const QString destination_path = destination.isEmpty() ? QString() : folder + destination;
 
@@ -127,10 +132,10 @@ void ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome()
     QCOMPARE(line_edit(dlg_, IDC_SOURCE)->text(), source_path);
     QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), destination_path);
     QCOMPARE(line_edit(dlg_, IDC_DESCRIPTION)->text(), description);
-    if (destination != "logo.bmp") QVERIFY(!QFileInfo::exists(destination_path) || destination.isEmpty());
+    if (destination_absent && !destination.isEmpty()) QVERIFY(!QFileInfo::exists(destination_path));
 }
 
-void ConvertCommand::success_empties_the_form_and_shows_nothing()
+void tst_ConvertCommand::success_empties_the_form_and_shows_nothing()
 {
     TempDir dir;
     const Bytes bitmap = make_bitmap({200, 200, 1, 0});
@@ -152,7 +157,7 @@ void ConvertCommand::success_empties_the_form_and_shows_nothing()
     QCOMPARE(convert("", "", ""), std::optional<QString>("Error: Please select a source file!"));
 }
 
-void ConvertCommand::kind_follows_the_last_three_characters_data()
+void tst_ConvertCommand::kind_follows_the_last_three_characters_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("melody");
@@ -161,9 +166,11 @@ void ConvertCommand::kind_follows_the_last_three_characters_data()
     QTest::newRow("ending .MID") << "ring.MID" << false;
     QTest::newRow("ending .Mid") << "ring.Mid" << false;
     QTest::newRow("mid elsewhere") << "ring.mid.bmp" << false;
+    QTest::newRow("named just mid") << "mid" << true;
+    QTest::newRow("named id") << "id" << false;
 }
 
-void ConvertCommand::kind_follows_the_last_three_characters()
+void tst_ConvertCommand::kind_follows_the_last_three_characters()
 {
     QFETCH(QString, name);
     QFETCH(bool, melody);
@@ -175,12 +182,15 @@ void ConvertCommand::kind_follows_the_last_three_characters()
     const Bytes written = read_file(dir / "out.pdb");
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data()) + 60, 4),
              QByteArray(melody ? "SMID" : "S25L"));
+}
 
+void tst_ConvertCommand::paths_shorter_than_three_characters_are_bitmaps()
+{
     for (const char* path : {"", "d", "id"}) QVERIFY(!IsMidiPath(path));
     QVERIFY(IsMidiPath("mid"));
 }
 
-void ConvertCommand::every_code_has_its_message_data()
+void tst_ConvertCommand::every_code_has_its_message_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
@@ -207,7 +217,7 @@ void ConvertCommand::every_code_has_its_message_data()
     QTest::newRow("-1") << -1 << "";
 }
 
-void ConvertCommand::every_code_has_its_message()
+void tst_ConvertCommand::every_code_has_its_message()
 {
     QFETCH(int, code);
     QFETCH(QString, message);
@@ -215,7 +225,7 @@ void ConvertCommand::every_code_has_its_message()
     QCOMPARE(QString::fromUtf8(dlg.m_message.str()), message);
 }
 
-void ConvertCommand::error_dialog_shows_its_message_selectable_with_ok_as_only_tab_stop()
+void tst_ConvertCommand::error_dialog_shows_its_message_selectable_with_ok_as_only_tab_stop()
 {
     CErrorDlg dlg(nullptr, kabo::bitmap_wrong_depth);
     ModalWatcher watcher([&](QWidget* window) {
@@ -239,25 +249,19 @@ void ConvertCommand::error_dialog_shows_its_message_selectable_with_ok_as_only_t
     QVERIFY(watcher.seen());
 }
 
-void ConvertCommand::error_dialog_closes_with_ok_enter_and_escape_data()
+void tst_ConvertCommand::error_dialog_closes_with_ok_enter_and_escape_data()
 {
-    QTest::addColumn<int>("way");
-    QTest::newRow("OK") << 0;
-    QTest::newRow("Enter") << 1;
-    QTest::newRow("Escape") << 2;
+    QTest::addColumn<Closer>("close");
+    QTest::newRow("OK") << Closer(click_ok);
+    QTest::newRow("Enter") << Closer([](QWidget* window) { QTest::keyClick(window, Qt::Key_Enter); });
+    QTest::newRow("Escape") << Closer(press_escape);
 }
 
-void ConvertCommand::error_dialog_closes_with_ok_enter_and_escape()
+void tst_ConvertCommand::error_dialog_closes_with_ok_enter_and_escape()
 {
-    QFETCH(int, way);
+    QFETCH(Closer, close);
     for (int round = 0; round < 3; ++round) {  // many in a row, each gone when closed
-        ModalWatcher watcher([&](QWidget* window) {
-            switch (way) {
-            case 0: QMetaObject::invokeMethod(window->findChild<QPushButton*>(), "click"); break;
-            case 1: QTest::keyClick(window, Qt::Key_Enter); break;
-            default: QTest::keyClick(window, Qt::Key_Escape); break;
-            }
-        });
+        ModalWatcher watcher(close);
         CErrorDlg dlg(nullptr, kabo::no_source);
         dlg.DoModal();
         QVERIFY(watcher.seen());
@@ -267,5 +271,5 @@ void ConvertCommand::error_dialog_closes_with_ok_enter_and_escape()
     }
 }
 
-KABO_GUI_TEST_MAIN(ConvertCommand)
+KABO_GUI_TEST_MAIN(tst_ConvertCommand)
 #include "tst_convert.moc"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fields take and how it reaches the members: the 31-character
 // description in Windows-1252, the framework's German warning, paths in the
 // file system's encoding, and the Open and Save As pickers.
@@ -9,15 +10,15 @@
 #include <QMessageBox>
 #include <QTest>
 
-#include "framework/cfiledialog.h"
-#include "framework/windows1252.h"
+#include "cfiledialog.h"
+#include "qt/windows1252.h"
 #include "gui_test_support.h"
 #include "test_files.h"
 
 using kabo_test::TempDir;
 using kabo_test::write_file;
 
-class Fields : public QObject {
+class tst_Fields : public QObject {
     Q_OBJECT
 
 private slots:
@@ -55,7 +56,7 @@ private:
     QLineEdit* description_ = nullptr;
 };
 
-void Fields::description_refuses_a_32nd_character_typed_or_pasted()
+void tst_Fields::description_refuses_a_32nd_character_typed_or_pasted()
 {
     QTest::keyClicks(description_, QString(40, 'a'));
     QCOMPARE(description_->text(), QString(31, 'a'));
@@ -69,7 +70,7 @@ void Fields::description_refuses_a_32nd_character_typed_or_pasted()
     QCOMPARE(description_->text(), QString(31, 'c'));
 }
 
-void Fields::description_takes_only_windows_1252_characters_data()
+void tst_Fields::description_takes_only_windows_1252_characters_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<bool>("taken");
@@ -82,7 +83,7 @@ void Fields::description_takes_only_windows_1252_characters_data()
     QTest::newRow("a C1 control") << QString(QChar(0x81)) << false;
 }
 
-void Fields::description_takes_only_windows_1252_characters()
+void tst_Fields::description_takes_only_windows_1252_characters()
 {
     QFETCH(QString, input);
     QFETCH(bool, taken);
@@ -91,7 +92,7 @@ void Fields::description_takes_only_windows_1252_characters()
     QCOMPARE(description_->text(), taken ? "x" + input : QString("x"));
 }
 
-void Fields::description_member_holds_windows_1252_bytes()
+void tst_Fields::description_member_holds_windows_1252_bytes()
 {
     description_->insert(QString::fromUtf8("Köln €"));
     QVERIFY(dlg_.UpdateData(TRUE));
@@ -107,7 +108,7 @@ void Fields::description_member_holds_windows_1252_bytes()
     QCOMPARE(description_->text(), QString::fromUtf8("Ärger ™"));
 }
 
-void Fields::windows_1252_table_matches_the_code_page()
+void tst_Fields::windows_1252_table_matches_the_code_page()
 {
     // The 27 characters between 0x80 and 0x9F, and the five bytes without one.
     const char16_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
@@ -116,28 +117,28 @@ void Fields::windows_1252_table_matches_the_code_page()
     const unsigned char bytes[] = {0x80, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8E, 0x91,
                                    0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F};
     for (std::size_t i = 0; i < std::size(upper); ++i) {
-        QCOMPARE(ToWindows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
-        QCOMPARE(FromWindows1252(bytes[i]), upper[i]);
+        QCOMPARE(carrier::toWindows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
+        QCOMPARE(carrier::fromWindows1252(bytes[i]), upper[i]);
     }
     for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-        QCOMPARE(FromWindows1252(undefined), char16_t{0xFFFD});
-        QCOMPARE(ToWindows1252(undefined), std::nullopt);
+        QCOMPARE(carrier::fromWindows1252(undefined), char16_t{0xFFFD});
+        QCOMPARE(carrier::toWindows1252(undefined), std::nullopt);
     }
     // Every other byte is the Latin-1 character of the same number, both ways.
     int round_trips = 0;
     for (int byte = 0; byte < 256; ++byte) {
-        const char16_t c = FromWindows1252(static_cast<unsigned char>(byte));
+        const char16_t c = carrier::fromWindows1252(static_cast<unsigned char>(byte));
         if (c == 0xFFFD) continue;
         if (byte < 0x80 || byte >= 0xA0) QCOMPARE(c, static_cast<char16_t>(byte));
-        QCOMPARE(ToWindows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
+        QCOMPARE(carrier::toWindows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
         ++round_trips;
     }
     QCOMPARE(round_trips, 251);
-    QCOMPARE(ToWindows1252(0x0100), std::nullopt);
-    QCOMPARE(ToWindows1252(0xFFFD), std::nullopt);
+    QCOMPARE(carrier::toWindows1252(0x0100), std::nullopt);
+    QCOMPARE(carrier::toWindows1252(0xFFFD), std::nullopt);
 }
 
-void Fields::overlong_description_fails_the_exchange_with_the_german_warning()
+void tst_Fields::overlong_description_fails_the_exchange_with_the_german_warning()
 {
     // Only a program can put more than 31 characters into the field.
     description_->setMaxLength(100);
@@ -177,7 +178,7 @@ void Fields::overlong_description_fails_the_exchange_with_the_german_warning()
     QCOMPARE(description_->selectedText(), long_text);
 }
 
-void Fields::paths_keep_the_file_system_encoding_and_show_their_start()
+void tst_Fields::paths_keep_the_file_system_encoding_and_show_their_start()
 {
     const QString path = "/tmp/" + QString(200, 'p') + QString::fromUtf8("/Москва €.bmp");
     line_edit(dlg_, IDC_SOURCE)->setText(path);
@@ -190,7 +191,7 @@ void Fields::paths_keep_the_file_system_encoding_and_show_their_start()
     QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->cursorPosition(), 0);  // shown from its first character
 }
 
-void Fields::filters_show_their_texts_and_filter_by_their_patterns_data()
+void tst_Fields::filters_show_their_texts_and_filter_by_their_patterns_data()
 {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("shown");
@@ -203,7 +204,7 @@ void Fields::filters_show_their_texts_and_filter_by_their_patterns_data()
                                  << QList<QStringList>{{"*.pdb"}, {"*"}};
 }
 
-void Fields::filters_show_their_texts_and_filter_by_their_patterns()
+void tst_Fields::filters_show_their_texts_and_filter_by_their_patterns()
 {
     QFETCH(QString, filter);
     QFETCH(QStringList, shown);
@@ -227,7 +228,7 @@ void Fields::filters_show_their_texts_and_filter_by_their_patterns()
     QCOMPARE(filtering, patterns);
 }
 
-void Fields::pickers_are_configured_as_open_and_save_as()
+void tst_Fields::pickers_are_configured_as_open_and_save_as()
 {
     struct Seen {
         QFileDialog::AcceptMode accept_mode;
@@ -257,7 +258,7 @@ void Fields::pickers_are_configured_as_open_and_save_as()
     QCOMPARE(seen[1].title, QString("Speichern unter"));  // the framework's own German
 }
 
-void Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
+void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
 {
     TempDir dir;
     write_file(dir / "old.pdb", {1, 2, 3});
@@ -295,7 +296,7 @@ void Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
     }
 }
 
-void Fields::save_as_refuses_a_folder_that_does_not_exist()
+void tst_Fields::save_as_refuses_a_folder_that_does_not_exist()
 {
     TempDir dir;
     const QString missing = QString::fromStdString(dir.path()) + "/missing";
@@ -318,7 +319,7 @@ void Fields::save_as_refuses_a_folder_that_does_not_exist()
     QVERIFY2(warning.contains(missing) && warning.contains("Verzeichnis"), qPrintable(warning));
 }
 
-void Fields::open_refuses_a_file_that_does_not_exist()
+void tst_Fields::open_refuses_a_file_that_does_not_exist()
 {
     TempDir dir;
     ModalWatcher refused([&](QWidget* modal) { press_escape(modal); });
@@ -335,7 +336,7 @@ void Fields::open_refuses_a_file_that_does_not_exist()
     QVERIFY(refused.seen());
 }
 
-void Fields::picked_path_fills_its_field_and_cancel_changes_nothing()
+void tst_Fields::picked_path_fills_its_field_and_cancel_changes_nothing()
 {
     TempDir dir;
     write_file(dir / "logo.bmp", {1});
@@ -359,5 +360,5 @@ void Fields::picked_path_fills_its_field_and_cancel_changes_nothing()
     QCOMPARE(description_->text(), QString("typed, not yet read"));  // a pick keeps what was typed
 }
 
-KABO_GUI_TEST_MAIN(Fields)
+KABO_GUI_TEST_MAIN(tst_Fields)
 #include "tst_fields.moc"

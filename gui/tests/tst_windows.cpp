@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows as built from their templates: font and base units, pixel
 // geometry, z-order, tab order and focus, window kinds, the system menu and
 // the About box, and where a minimised window draws its icon.
@@ -14,18 +15,22 @@
 
 #include "about_dlg.h"
 #include "error_dlg.h"
-#include "framework/cfiledialog.h"
-#include "framework/dialog_window.h"
-#include "framework/resources.h"
+#include "cfiledialog.h"
 #include "gui_test_support.h"
+#include "qt/dialog_units.h"
+#include "qt/framework_run.h"
+#include "resources.h"
 
-class Windows : public QObject {
+class tst_Windows : public QObject {
     Q_OBJECT
 
 private slots:
     void cleanup() { QVERIFY2(no_window_left_open(), "a test left a window open"); }
 
     void dialog_font_gives_the_original_base_units();
+    void only_an_extended_template_gives_weight_and_slant();
+    void framework_texts_and_version_come_from_the_resources();
+    void help_key_goes_through_the_dialog_to_the_application();
     void windows_have_their_template_sizes_data();
     void windows_have_their_template_sizes();
     void controls_lie_inside_their_boxes_unclipped_and_reachable_data();
@@ -37,18 +42,19 @@ private slots:
     void system_commands_0x10_to_0x1f_open_the_about_box_data();
     void system_commands_0x10_to_0x1f_open_the_about_box();
     void context_menu_is_the_system_menu();
+    void escape_and_close_end_the_main_dialog_data();
     void escape_and_close_end_the_main_dialog();
     void minimised_icon_is_centred_rounding_toward_zero_data();
     void minimised_icon_is_centred_rounding_toward_zero();
 };
 
-void Windows::dialog_font_gives_the_original_base_units()
+void tst_Windows::dialog_font_gives_the_original_base_units()
 {
-    const QFont font = AfxDialogFont({"MS Sans Serif", 8, 0, false, 1});
+    const QFont font = carrier::dialogFont(*AfxFindDialogTemplate(IDD_CONVERTER_DIALOG));
     const QString used = QFontInfo(font).family();
     QVERIFY2(used == "MS Sans Serif" || used == "DejaVu Sans Condensed", qPrintable(used));
     QCOMPARE(QFontInfo(font).pixelSize(), 11);
-    const BaseUnits units = AfxBaseUnits(font);
+    const carrier::BaseUnits units = carrier::baseUnits(font);
     QCOMPARE(units.x, 6);
     QCOMPARE(units.y, 13);
     QCOMPARE(MulDiv(231, 13, 8), 375);  // 375.375
@@ -56,7 +62,43 @@ void Windows::dialog_font_gives_the_original_base_units()
     QCOMPARE(MulDiv(-3, 6, 4), -5);
 }
 
-void Windows::windows_have_their_template_sizes_data()
+void tst_Windows::only_an_extended_template_gives_weight_and_slant()
+{
+    DialogTemplate dialog = *AfxFindDialogTemplate(IDD_ABOUTBOX);
+    dialog.font = {"MS Sans Serif", 8, 700, true};
+    dialog.extended = false;
+    QVERIFY(!carrier::dialogFont(dialog).bold());
+    QVERIFY(!carrier::dialogFont(dialog).italic());
+    dialog.extended = true;
+    QVERIFY(carrier::dialogFont(dialog).bold());
+    QVERIFY(carrier::dialogFont(dialog).italic());
+}
+
+void tst_Windows::framework_texts_and_version_come_from_the_resources()
+{
+    QCOMPARE(AfxGetResourceScript().language, WORD{0x0407});
+    QCOMPARE(carrier::resourceLocale(0x0407), QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(carrier::resourceLocale(0x0401), QLocale::c());
+    // The toolkit's own buttons speak the resources' language.
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
+    QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0"));
+    QCOMPARE(QCoreApplication::organizationName(), QString("The KABO developers"));
+}
+
+void tst_Windows::help_key_goes_through_the_dialog_to_the_application()
+{
+    TestConverterDlg dlg;
+    QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
+    // The dialog binds no ID_HELP; the application's map does.
+    QVERIFY(dlg.FindMessageEntry(WM_COMMAND, ID_HELP) == nullptr);
+    QVERIFY(theApp.FindMessageEntry(WM_COMMAND, ID_HELP) != nullptr);
+    QCOMPARE(dlg.OnCmdMsg(ID_HELP), TRUE);
+    QCOMPARE(dlg.OnCmdMsg(4321), FALSE);
+    QTest::keyClick(dlg.GetSafeHwnd(), Qt::Key_F1);
+    QVERIFY(dlg.GetSafeHwnd()->isVisible());
+}
+
+void tst_Windows::windows_have_their_template_sizes_data()
 {
     QTest::addColumn<UINT>("id");
     QTest::addColumn<QSize>("size");
@@ -66,7 +108,7 @@ void Windows::windows_have_their_template_sizes_data()
     QTest::newRow("error dialog") << UINT{IDD_ERROR_DIALOG} << QSize(455, 102) << "Error";
 }
 
-void Windows::windows_have_their_template_sizes()
+void tst_Windows::windows_have_their_template_sizes()
 {
     QFETCH(UINT, id);
     QFETCH(QSize, size);
@@ -81,7 +123,7 @@ void Windows::windows_have_their_template_sizes()
     QCOMPARE(QFontInfo(window->font()).pixelSize(), 11);
 }
 
-void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable_data()
+void tst_Windows::controls_lie_inside_their_boxes_unclipped_and_reachable_data()
 {
     QTest::addColumn<UINT>("id");
     QTest::newRow("main dialog") << UINT{IDD_CONVERTER_DIALOG};
@@ -89,7 +131,7 @@ void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable_data()
     QTest::newRow("error dialog") << UINT{IDD_ERROR_DIALOG};
 }
 
-void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable()
+void tst_Windows::controls_lie_inside_their_boxes_unclipped_and_reachable()
 {
     QFETCH(UINT, id);
     CDialog dlg(id);
@@ -128,7 +170,7 @@ void Windows::controls_lie_inside_their_boxes_unclipped_and_reachable()
     }
 }
 
-void Windows::main_dialog_tab_order_focus_and_fields()
+void tst_Windows::main_dialog_tab_order_focus_and_fields()
 {
     TestConverterDlg dlg;
     QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
@@ -160,7 +202,7 @@ void Windows::main_dialog_tab_order_focus_and_fields()
     QVERIFY(!window->windowIcon().isNull());
 }
 
-void Windows::enter_presses_the_focused_button_else_convert()
+void tst_Windows::enter_presses_the_focused_button_else_convert()
 {
     MainDialog main;
     QVERIFY(main.open());
@@ -189,7 +231,7 @@ void Windows::enter_presses_the_focused_button_else_convert()
     main.close();
 }
 
-void Windows::window_kinds_follow_their_styles()
+void tst_Windows::window_kinds_follow_their_styles()
 {
     CDialog main(IDD_CONVERTER_DIALOG);
     QVERIFY(main.Create(IDD_CONVERTER_DIALOG));
@@ -212,7 +254,7 @@ void Windows::window_kinds_follow_their_styles()
     }
 }
 
-void Windows::system_menu_ends_with_the_about_entry()
+void tst_Windows::system_menu_ends_with_the_about_entry()
 {
     TestConverterDlg dlg;
     QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
@@ -227,7 +269,7 @@ void Windows::system_menu_ends_with_the_about_entry()
     QCOMPARE(items.back().text, std::string("About KABO"));
 }
 
-void Windows::system_commands_0x10_to_0x1f_open_the_about_box_data()
+void tst_Windows::system_commands_0x10_to_0x1f_open_the_about_box_data()
 {
     QTest::addColumn<UINT>("command");
     QTest::addColumn<bool>("about");
@@ -237,7 +279,7 @@ void Windows::system_commands_0x10_to_0x1f_open_the_about_box_data()
     QTest::newRow("0x0F") << UINT{0x0F} << false;
 }
 
-void Windows::system_commands_0x10_to_0x1f_open_the_about_box()
+void tst_Windows::system_commands_0x10_to_0x1f_open_the_about_box()
 {
     QFETCH(UINT, command);
     QFETCH(bool, about);
@@ -262,7 +304,7 @@ void Windows::system_commands_0x10_to_0x1f_open_the_about_box()
     QVERIFY(dlg.GetSafeHwnd()->isVisible());  // default processing of 0x20 does nothing
 }
 
-void Windows::context_menu_is_the_system_menu()
+void tst_Windows::context_menu_is_the_system_menu()
 {
     TestConverterDlg dlg;
     QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
@@ -287,21 +329,24 @@ void Windows::context_menu_is_the_system_menu()
     QCOMPARE(about_title, QString("About KABO"));
 }
 
-void Windows::escape_and_close_end_the_main_dialog()
+void tst_Windows::escape_and_close_end_the_main_dialog_data()
 {
-    for (int way = 0; way < 2; ++way) {
-        TestConverterDlg dlg;
-        ModalWatcher watcher([&](QWidget* window) {
-            if (way == 0) QTest::keyClick(window, Qt::Key_Escape);
-            else window->close();
-        });
-        QCOMPARE(dlg.DoModal(), IDCANCEL);
-        QVERIFY(watcher.seen());
-        QCOMPARE(dlg.GetSafeHwnd(), nullptr);
-    }
+    QTest::addColumn<Closer>("close");
+    QTest::newRow("Escape") << Closer(press_escape);
+    QTest::newRow("close box") << Closer(click_close_box);
 }
 
-void Windows::minimised_icon_is_centred_rounding_toward_zero_data()
+void tst_Windows::escape_and_close_end_the_main_dialog()
+{
+    QFETCH(Closer, close);
+    TestConverterDlg dlg;
+    ModalWatcher watcher(close);
+    QCOMPARE(dlg.DoModal(), IDCANCEL);
+    QVERIFY(watcher.seen());
+    QCOMPARE(dlg.GetSafeHwnd(), nullptr);
+}
+
+void tst_Windows::minimised_icon_is_centred_rounding_toward_zero_data()
 {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -313,7 +358,7 @@ void Windows::minimised_icon_is_centred_rounding_toward_zero_data()
     QTest::newRow("0 x 0") << 0 << 0 << -15 << -15;
 }
 
-void Windows::minimised_icon_is_centred_rounding_toward_zero()
+void tst_Windows::minimised_icon_is_centred_rounding_toward_zero()
 {
     QFETCH(int, width);
     QFETCH(int, height);
@@ -325,5 +370,5 @@ void Windows::minimised_icon_is_centred_rounding_toward_zero()
     QCOMPARE(at.y, y);
 }
 
-KABO_GUI_TEST_MAIN(Windows)
+KABO_GUI_TEST_MAIN(tst_Windows)
 #include "tst_windows.moc"

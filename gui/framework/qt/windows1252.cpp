@@ -1,5 +1,7 @@
-#include "windows1252.h"
+// SPDX-License-Identifier: MIT
+#include "qt/windows1252.h"
 
+namespace carrier {
 namespace {
 
 // Bytes 0x80 to 0x9F; the others are the same as in Latin-1. 0 marks the
@@ -13,7 +15,7 @@ constexpr char16_t upper_controls[32] = {
 
 }  // namespace
 
-std::optional<unsigned char> ToWindows1252(char16_t c)
+std::optional<unsigned char> toWindows1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
     for (int i = 0; i < 32; ++i)
@@ -21,34 +23,36 @@ std::optional<unsigned char> ToWindows1252(char16_t c)
     return std::nullopt;
 }
 
-char16_t FromWindows1252(unsigned char byte)
+char16_t fromWindows1252(unsigned char byte)
 {
     if (byte < 0x80 || byte >= 0xA0) return byte;
     const char16_t c = upper_controls[byte - 0x80];
     return c != 0 ? c : char16_t{0xFFFD};
 }
 
-std::optional<QByteArray> EncodeWindows1252(const QString& text)
+std::optional<QByteArray> encodeWindows1252(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const auto byte = ToWindows1252(c.unicode());
+        const auto byte = toWindows1252(c.unicode());
         if (!byte) return std::nullopt;
         bytes.append(static_cast<char>(*byte));
     }
     return bytes;
 }
 
-QString DecodeWindows1252(const QByteArray& bytes)
+QString decodeWindows1252(const QByteArray& bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    for (char byte : bytes) text.append(QChar(FromWindows1252(static_cast<unsigned char>(byte))));
+    for (char byte : bytes) text.append(QChar(fromWindows1252(static_cast<unsigned char>(byte))));
     return text;
 }
 
 QValidator::State Windows1252Validator::validate(QString& input, int&) const
 {
-    return EncodeWindows1252(input) ? Acceptable : Invalid;
+    return encodeWindows1252(input) ? Acceptable : Invalid;
 }
+
+}  // namespace carrier

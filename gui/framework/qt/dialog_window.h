@@ -1,29 +1,19 @@
+// SPDX-License-Identifier: MIT
 // The Qt widget that carries a CDialog: built control by control from the
 // dialog template, forwarding what happens to the dialog's message map.
 #pragma once
 
 #include <QDialog>
-#include <QFont>
 
 #include <vector>
 
+#include "qt/dialog_units.h"
 #include "resources.h"
 
 class CWnd;
 class QPaintEvent;
 
-// Horizontal and vertical dialog base units in pixels.
-struct BaseUnits {
-    int x;
-    int y;
-};
-
-// The template's font, or the narrow sans serif that stands in for it.
-QFont AfxDialogFont(const DialogFont& font);
-// Base units as the platform measures them: the average width of "A" to "Z"
-// and "a" to "z", rounded, and the font's height.
-BaseUnits AfxBaseUnits(const QFont& font);
-QRect AfxMapDialogRect(short x, short y, short cx, short cy, BaseUnits units);
+namespace carrier {
 
 class DialogWindow : public QDialog {
 public:
@@ -52,3 +42,5 @@ private:
     std::vector<std::pair<const ControlTemplate*, QWidget*>> controls_;
     QPaintEvent* painting_ = nullptr;
 };
+
+}  // namespace carrier

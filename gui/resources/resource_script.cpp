@@ -1,47 +1,75 @@
+// SPDX-License-Identifier: MIT
 // kabo-en's resources: its dialog templates, strings, icons and version
 // block, all in German (Germany), 0x0407. Sizes and positions are dialog units.
-#include "framework/resources.h"
+#include <initializer_list>
+#include <span>
 
 #include "resource.h"
+#include "resources.h"
 
 namespace {
 
 constexpr WORD german_germany = 0x0407;
-constexpr DialogFont ms_sans_serif_8 = {"MS Sans Serif", 8, 0, false, 1};
+constexpr DialogFont ms_sans_serif_8 = {"MS Sans Serif", 8};
 
 constexpr ControlTemplate converter_controls[] = {
-    {IDC_CONVERT, ControlClass::button, "Convert", 13, 194, 99, 23, 0x50010001},
-    {IDC_STATIC, ControlClass::button, "Source", 13, 14, 292, 54, 0x50000007},
-    {IDC_SELECT_SOURCE, ControlClass::button, "Select File", 21, 27, 89, 16, 0x50010000},
-    {IDC_SOURCE, ControlClass::edit, "", 21, 49, 275, 14, 0x50800800},
-    {IDC_STATIC, ControlClass::button, "Destination", 13, 79, 292, 54, 0x50000007},
-    {IDC_DESTINATION, ControlClass::edit, "", 21, 113, 275, 14, 0x50800800},
-    {IDC_SELECT_DESTINATION, ControlClass::button, "Select File", 21, 92, 89, 16, 0x50010000},
+    {IDC_CONVERT, ControlClass::button, "Convert", 13, 194, 99, 23,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDC_STATIC, ControlClass::button, "Source", 13, 14, 292, 54, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
+    {IDC_SELECT_SOURCE, ControlClass::button, "Select File", 21, 27, 89, 16,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+    {IDC_SOURCE, ControlClass::edit, "", 21, 49, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY},
+    {IDC_STATIC, ControlClass::button, "Destination", 13, 79, 292, 54, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
+    {IDC_DESTINATION, ControlClass::edit, "", 21, 113, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY},
+    {IDC_SELECT_DESTINATION, ControlClass::button, "Select File", 21, 92, 89, 16,
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
     // The description becomes the database name: the phone's character set.
-    {IDC_DESCRIPTION, ControlClass::edit, "", 21, 158, 275, 13, 0x50810000, 0, TextEncoding::windows1252},
-    {IDC_STATIC, ControlClass::button, "Describtion", 13, 143, 291, 39, 0x50000007},
+    {IDC_DESCRIPTION, ControlClass::edit, "", 21, 158, 275, 13, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0,
+     TextEncoding::windows1252},
+    {IDC_STATIC, ControlClass::button, "Describtion", 13, 143, 291, 39, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
 };
 
 constexpr ControlTemplate about_controls[] = {
-    {IDOK, ControlClass::button, "OK", 93, 63, 50, 14, 0x50030001},
-    {IDC_STATIC, ControlClass::static_control, "", 13, 25, 20, 20, 0x50000003, IDR_MAINFRAME},
-    {IDC_STATIC, ControlClass::static_control, "KABO v1.0 - EN", 50, 13, 52, 8, 0x50020000},
-    {IDC_STATIC, ControlClass::static_control, "Made by the KABO developers", 50, 25, 185, 8, 0x50020000},
-    {IDC_STATIC, ControlClass::static_control, "See the KABO README", 50, 37, 86, 8, 0x50020000},
+    {IDOK, ControlClass::button, "OK", 93, 63, 50, 14, WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDC_STATIC, ControlClass::static_control, "", 13, 25, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDR_MAINFRAME},
+    {IDC_STATIC, ControlClass::static_control, "KABO v1.0 - EN", 50, 13, 52, 8, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
+    {IDC_STATIC, ControlClass::static_control, "Made by the KABO developers", 50, 25, 185, 8,
+     WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
+    {IDC_STATIC, ControlClass::static_control, "See the KABO README", 50, 37, 86, 8,
+     WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
 };
 
 constexpr ControlTemplate error_controls[] = {
-    {IDOK, ControlClass::button, "OK", 127, 42, 50, 14, 0x50010001},
-    {IDC_MESSAGE, ControlClass::edit, "", 33, 7, 263, 29, 0x50000804},
-    {IDC_STATIC, ControlClass::static_control, "", 7, 7, 20, 20, 0x50000003, IDI_ALERT},
+    {IDOK, ControlClass::button, "OK", 127, 42, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+    {IDC_MESSAGE, ControlClass::edit, "", 33, 7, 263, 29, WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE},
+    {IDC_STATIC, ControlClass::static_control, "", 7, 7, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDI_ALERT},
 };
 
+constexpr DWORD main_window_style =
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT;
+constexpr DWORD modal_box_style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+
 constexpr DialogTemplate dialogs[] = {
-    {IDD_CONVERTER_DIALOG, true, 0, 0, 320, 231, "KABO - EN", ms_sans_serif_8, 0x90CA00C0, 0x00040000,
+    {IDD_CONVERTER_DIALOG, true, 0, 0, 320, 231, "KABO - EN", ms_sans_serif_8, main_window_style, WS_EX_APPWINDOW,
      converter_controls},
-    {IDD_ABOUTBOX, false, 0, 0, 248, 84, "About KABO", ms_sans_serif_8, 0x80C000C0, 0, about_controls},
-    {IDD_ERROR_DIALOG, false, 0, 0, 303, 63, "Error", ms_sans_serif_8, 0x80C000C0, 0, error_controls},
+    {IDD_ABOUTBOX, false, 0, 0, 248, 84, "About KABO", ms_sans_serif_8, modal_box_style, 0, about_controls},
+    {IDD_ERROR_DIALOG, false, 0, 0, 303, 63, "Error", ms_sans_serif_8, modal_box_style, 0, error_controls},
 };
+
+// Every style as the original resource script gives it in hex.
+constexpr bool styles_are(std::span<const ControlTemplate> controls, std::initializer_list<DWORD> hex)
+{
+    std::size_t i = 0;
+    for (const DWORD style : hex)
+        if (i >= controls.size() || controls[i++].style != style) return false;
+    return i == controls.size();
+}
+static_assert(styles_are(converter_controls, {0x50010001, 0x50000007, 0x50010000, 0x50800800, 0x50000007,
+                                              0x50800800, 0x50010000, 0x50810000, 0x50000007}));
+static_assert(styles_are(about_controls, {0x50030001, 0x50000003, 0x50020000, 0x50020000, 0x50020000}));
+static_assert(styles_are(error_controls, {0x50010001, 0x50000804, 0x50000003}));
+static_assert(main_window_style == 0x90CA00C0 && WS_EX_APPWINDOW == 0x00040000);
+static_assert(modal_box_style == 0x80C000C0);
 
 constexpr StringResource strings[] = {
     {IDS_ABOUTBOX, "About KABO"},

@@ -1,13 +1,10 @@
-#include "dialog_window.h"
+// SPDX-License-Identifier: MIT
+#include "qt/dialog_window.h"
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFontDatabase>
-#include <QFontMetrics>
 #include <QGroupBox>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +13,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "cwinapp.h"
 #include "cwnd.h"
-#include "windows1252.h"
+#include "qt/icon_images.h"
+#include "qt/windows1252.h"
 
+namespace carrier {
 namespace {
-
-// Narrow enough to give the original font's 6 x 13 base units at 96 dpi.
-constexpr const char* stand_in_face = "DejaVu Sans Condensed";
 
 Qt::WindowFlags window_flags(const DialogTemplate& dialog)
 {
@@ -40,7 +35,7 @@ QLabel* icon_control(QWidget* parent, UINT icon_id)
 {
     auto* label = new QLabel(parent);
     if (const IconResource* icon = AfxFindIcon(icon_id); icon != nullptr && !icon->images.empty()) {
-        label->setPixmap(QPixmap::fromImage(AfxIconImageToQImage(icon->images.front())));
+        label->setPixmap(QPixmap::fromImage(toImage(icon->images.front())));
     }
     return label;
 }
@@ -75,44 +70,14 @@ QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
 
 }  // namespace
 
-QFont AfxDialogFont(const DialogFont& font)
-{
-    QFont qfont(QFontDatabase::hasFamily(font.face) ? QString(font.face) : QString(stand_in_face));
-    // Points become pixels as the platform sizes a dialog font: rounded, at
-    // the screen's logical resolution.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi = screen != nullptr ? qRound(screen->logicalDotsPerInchY()) : 96;
-    qfont.setPixelSize(MulDiv(font.points, dpi, 72));
-    qfont.setItalic(font.italic);
-    if (font.weight >= 700) qfont.setBold(true);
-    qfont.setStyleStrategy(QFont::PreferDefault);
-    return qfont;
-}
-
-BaseUnits AfxBaseUnits(const QFont& font)
-{
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    return {(width / 26 + 1) / 2, metrics.height()};
-}
-
-QRect AfxMapDialogRect(short x, short y, short cx, short cy, BaseUnits units)
-{
-    const int left = MulDiv(x, units.x, 4);
-    const int top = MulDiv(y, units.y, 8);
-    const int right = MulDiv(x + cx, units.x, 4);
-    const int bottom = MulDiv(y + cy, units.y, 8);
-    return QRect(left, top, right - left, bottom - top);
-}
-
 DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent)
     : QDialog(parent, window_flags(dialog)), owner_(owner), template_(dialog)
 {
-    const QFont font = AfxDialogFont(dialog.font);
+    const QFont font = dialogFont(dialog);
     setFont(font);
-    units_ = AfxBaseUnits(font);
+    units_ = baseUnits(font);
     setWindowTitle(QString::fromUtf8(dialog.caption));
-    const QRect client = AfxMapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
+    const QRect client = mapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
     setFixedSize(client.size());
     if ((dialog.style & WS_SYSMENU) == 0) {
         // Without a system menu the caption shows no icon either.
@@ -176,7 +141,7 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
         }
         break;
     }
-    QRect area = AfxMapDialogRect(control.x, control.y, control.cx, control.cy, units_);
+    QRect area = mapDialogRect(control.x, control.y, control.cx, control.cy, units_);
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->pixmap().isNull())
         area.setSize(label->pixmap().size());  // an icon control takes its icon's size
     widget->setGeometry(area);
@@ -264,8 +229,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        AfxGetApp()->OnCmdMsg(ID_HELP);
+        // Help is a command like any other: the dialog routes it on to the application.
+        owner_.SendMessage(WM_COMMAND, ID_HELP, 0);
         return;
     }
     QDialog::keyPressEvent(event);
 }
+
+}  // namespace carrier

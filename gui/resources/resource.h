@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identifiers of kabo-en's resources and controls.
 #pragma once
 

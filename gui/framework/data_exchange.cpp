@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: MIT
+#include "data_exchange.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "cwinapp.h"
+#include "cwnd.h"
+#include "qt/windows1252.h"
+#include "resources.h"
+
+BOOL CWnd::UpdateData(BOOL saveAndValidate)
+{
+    CDataExchange exchange(this, saveAndValidate);
+    DoDataExchange(&exchange);
+    return exchange.Failed() ? FALSE : TRUE;
+}
+
+namespace {
+
+CString to_member(const QString& text, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::windows1252) {
+        // The field refuses other characters, so the fallback never loses any.
+        return CString(carrier::encodeWindows1252(text).value_or(text.toLatin1()).toStdString());
+    }
+    return CString(QFile::encodeName(text).toStdString());
+}
+
+QString to_field(const CString& value, TextEncoding encoding)
+{
+    const QByteArray bytes = QByteArray::fromStdString(value.str());
+    return encoding == TextEncoding::windows1252 ? carrier::decodeWindows1252(bytes) : QFile::decodeName(bytes);
+}
+
+}  // namespace
+
+QWidget* CDataExchange::PrepareEditCtrl(int id)
+{
+    m_idLastControl = id;
+    m_bEditLastControl = TRUE;
+    return m_pDlgWnd->GetDlgItem(id);
+}
+
+void CDataExchange::Fail()
+{
+    m_bFailed = true;
+    if (m_bEditLastControl == FALSE) return;
+    QWidget* control = m_pDlgWnd->GetDlgItem(m_idLastControl);
+    if (control == nullptr) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(control)) text->selectAll();
+}
+
+void DDX_Text(CDataExchange* pDX, int id, CString& value)
+{
+    if (pDX->Failed()) return;
+    QWidget* control = pDX->PrepareEditCtrl(id);
+    const ControlTemplate* control_template = pDX->m_pDlgWnd->GetControlTemplate(id);
+    const TextEncoding encoding = control_template != nullptr ? control_template->encoding : TextEncoding::file_system;
+    if (auto* line = qobject_cast<QLineEdit*>(control)) {
+        if (pDX->m_bSaveAndValidate != FALSE) {
+            value = to_member(line->text(), encoding);
+        }
+        else if (const QString text = to_field(value, encoding); text != line->text()) {
+            line->setText(text);
+            line->setCursorPosition(0);  // a long text shows its beginning
+        }
+    }
+    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
+        if (pDX->m_bSaveAndValidate != FALSE) {
+            value = to_member(edit->toPlainText(), encoding);
+        }
+        else if (const QString text = to_field(value, encoding); text != edit->toPlainText()) {
+            edit->setPlainText(text);
+        }
+    }
+}
+
+void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
+{
+    if (pDX->Failed()) return;
+    if (pDX->m_bSaveAndValidate != FALSE && value.GetLength() > maxChars) {
+        CString prompt;
+        prompt.LoadString(AFX_IDP_PARSE_STRING_SIZE);
+        std::string text = prompt.str();
+        if (const auto at = text.find("%1"); at != std::string::npos)
+            text.replace(at, 2, std::to_string(maxChars));
+        AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+    else if (pDX->m_idLastControl != 0 && pDX->m_bEditLastControl != FALSE) {
+        if (auto* line = qobject_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl)))
+            line->setMaxLength(maxChars);
+    }
+}

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+// What the framework keeps on Qt for one run of the program.
+#pragma once
+
+#include <QIcon>
+#include <QLocale>
+#include <QTranslator>
+
+#include <map>
+
+#include "afxtypes.h"
+
+namespace carrier {
+
+// Lives from just after the QApplication is made until just before it goes:
+// the toolkit's own texts in the language of the program's resources, the
+// application's version and maker from its version block, and the icons
+// loaded so far, which every window that shows one shares.
+class FrameworkRun {
+public:
+    FrameworkRun();
+    ~FrameworkRun();
+    FrameworkRun(const FrameworkRun&) = delete;
+    FrameworkRun& operator=(const FrameworkRun&) = delete;
+
+    // The run in progress; nullptr before it starts and after it ends.
+    static FrameworkRun* current();
+
+    // Icon resource `id` in its picture `size` pixels wide (else its
+    // first); nullptr when there is no such icon. Valid for the run.
+    HICON icon(UINT id, int size);
+
+private:
+    QTranslator framework_texts_;
+    std::map<UINT, QIcon> icons_;
+};
+
+// The locale of a resource language identifier: 0x0407 is German (Germany).
+// Languages that no resource of this program uses give the C locale.
+QLocale resourceLocale(WORD language);
+
+}  // namespace carrier
