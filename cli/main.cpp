@@ -53,8 +53,7 @@ Outcome outcome_of(int result)
     switch (result) {
     case kabo::ok: return {nullptr, 0};
     case kabo::bitmap_header_incomplete: return {nullptr, 1};
-    case kabo::bitmap_too_large:
-        return {"Err: BMP file too big - you won't see the whole image anyway\n", 2};
+    case kabo::bitmap_too_large: return {"Err: BMP file too big - you won't see the whole image anyway\n", 2};
     case kabo::bitmap_compressed: return {"Err: only uncompresses images are allowed\n", 3};
     case kabo::bitmap_wrong_depth:
         return {"Err: only images with a color depth of 1, 4 or 8 bits per pixel are allowed\n", 5};
@@ -62,8 +61,7 @@ Outcome outcome_of(int result)
     case kabo::destination_unopenable: return {"Err: can't open BMP or PDB file\n", 1};
     case kabo::destination_unwritable: return {"Err: can't write PDB file\n", 1};
     case kabo::same_file: return {"Err: source and destination are the same file\n", 1};
-    case kabo::source_too_big:
-        return {"Err: file too big - at most 10240 bytes fit into a PDB file\n", 1};
+    case kabo::source_too_big: return {"Err: file too big - at most 10240 bytes fit into a PDB file\n", 1};
     default: return {nullptr, 1};
     }
 }

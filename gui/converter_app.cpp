@@ -3,7 +3,7 @@
 #include "converter_dlg.h"
 
 BEGIN_MESSAGE_MAP(CConverterApp, CWinApp)
-    ON_COMMAND(ID_HELP, CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CConverterApp::CConverterApp() = default;

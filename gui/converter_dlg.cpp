@@ -1,9 +1,9 @@
 #include "converter_dlg.h"
 
 #include "about_dlg.h"
-#include "error_dlg.h"
 #include "cfiledialog.h"
 #include "cwinapp.h"
+#include "error_dlg.h"
 #include "kabo/convert.h"
 
 namespace {
@@ -28,12 +28,12 @@ bool IsMidiPath(const CString& source)
 }
 
 BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_BN_CLICKED(IDC_SELECT_SOURCE, OnSelectSource)
-    ON_BN_CLICKED(IDC_SELECT_DESTINATION, OnSelectDestination)
-    ON_BN_CLICKED(IDC_CONVERT, OnConvert)
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_BN_CLICKED(IDC_SELECT_SOURCE, OnSelectSource)
+ON_BN_CLICKED(IDC_SELECT_DESTINATION, OnSelectDestination)
+ON_BN_CLICKED(IDC_CONVERT, OnConvert)
 END_MESSAGE_MAP()
 
 CConverterDlg::CConverterDlg(CWnd* pParent) : CDialog(CConverterDlg::IDD, pParent)

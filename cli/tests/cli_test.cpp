@@ -11,9 +11,9 @@
 
 #include <csignal>
 #include <optional>
-#include <tuple>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "test_files.h"
@@ -21,11 +21,11 @@
 namespace {
 
 using kabo_test::Bytes;
-using kabo_test::TempDir;
 using kabo_test::exists;
 using kabo_test::make_bitmap;
 using kabo_test::pattern;
 using kabo_test::read_file;
+using kabo_test::TempDir;
 using kabo_test::write_file;
 
 struct Exit {
@@ -34,7 +34,7 @@ struct Exit {
 };
 
 struct RunOptions {
-    std::optional<Bytes> stdin_bytes;    // fed through a pipe
+    std::optional<Bytes> stdin_bytes;  // fed through a pipe
     bool close_stdout = false;
     std::optional<rlim_t> file_size_limit;
     bool empty_argument_vector = false;
@@ -159,25 +159,24 @@ TEST_P(WrongArgumentCount, PrintsTheUsageOfTheNamedKindUnlessSilentAndSucceeds)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, WrongArgumentCount,
-    testing::Combine(
-        testing::Values(NameCase{"bmpkabo", "bmpkabo", &bitmap_usage},
-                        NameCase{"midikabo", "midikabo", &midi_usage},
-                        NameCase{"capitals", "MIDIKABO.EXE", &midi_usage},
-                        NameCase{"full_path", "/usr/local/bin/midikabo", &midi_usage},
-                        // The directory part counts too.
-                        NameCase{"midi_folder", "/opt/midikabo/bin/bmpkabo", &midi_usage},
-                        // Neither token: bitmap mode, and the usage names bmpkabo.
-                        NameCase{"other_name", "converter", &bitmap_usage},
-                        // A hyphen is not the underscore.
-                        NameCase{"bitmap_hyphen_silent", "bmpkabo-silent", &bitmap_usage},
-                        NameCase{"midi_hyphen_silent", "midikabo-silent", &midi_usage},
-                        NameCase{"empty_name", "", &bitmap_usage},
-                        NameCase{"bitmap_silent", "bmpkabo_silent", nullptr},
-                        NameCase{"bitmap_silent_capitals", "BMPKABO_SILENT.EXE", nullptr},
-                        NameCase{"midi_silent", "midikabo_silent", nullptr},
-                        NameCase{"midi_silent_mixed_case", "./MidiKabo_Silent", nullptr}),
-        testing::Values(ArgumentsCase{"none", {}}, ArgumentsCase{"option_like", {"-h"}},
-                        ArgumentsCase{"two", {"a", "b"}}, ArgumentsCase{"four", {"a", "b", "c", "d"}})),
+    testing::Combine(testing::Values(NameCase{"bmpkabo", "bmpkabo", &bitmap_usage},
+                                     NameCase{"midikabo", "midikabo", &midi_usage},
+                                     NameCase{"capitals", "MIDIKABO.EXE", &midi_usage},
+                                     NameCase{"full_path", "/usr/local/bin/midikabo", &midi_usage},
+                                     // The directory part counts too.
+                                     NameCase{"midi_folder", "/opt/midikabo/bin/bmpkabo", &midi_usage},
+                                     // Neither token: bitmap mode, and the usage names bmpkabo.
+                                     NameCase{"other_name", "converter", &bitmap_usage},
+                                     // A hyphen is not the underscore.
+                                     NameCase{"bitmap_hyphen_silent", "bmpkabo-silent", &bitmap_usage},
+                                     NameCase{"midi_hyphen_silent", "midikabo-silent", &midi_usage},
+                                     NameCase{"empty_name", "", &bitmap_usage},
+                                     NameCase{"bitmap_silent", "bmpkabo_silent", nullptr},
+                                     NameCase{"bitmap_silent_capitals", "BMPKABO_SILENT.EXE", nullptr},
+                                     NameCase{"midi_silent", "midikabo_silent", nullptr},
+                                     NameCase{"midi_silent_mixed_case", "./MidiKabo_Silent", nullptr}),
+                     testing::Values(ArgumentsCase{"none", {}}, ArgumentsCase{"option_like", {"-h"}},
+                                     ArgumentsCase{"two", {"a", "b"}}, ArgumentsCase{"four", {"a", "b", "c", "d"}})),
     [](const testing::TestParamInfo<WrongArgumentCount::ParamType>& info) {
         return std::string(std::get<0>(info.param).row) + "_" + std::get<1>(info.param).row;
     });
@@ -229,23 +228,22 @@ TEST_P(Outcome, PrintsItsLineAndEndsWithItsStatus)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Outcome,
-    testing::Values(
-        OutcomeCase{"bitmap_written", "bmpkabo", make_bitmap({200, 200, 1, 0}), "", 0},
-        OutcomeCase{"melody_written", "midikabo", pattern(10240), "", 0},
-        OutcomeCase{"bitmap_as_melody", "midikabo", make_bitmap({300, 10, 24, 1}), "", 0},
-        OutcomeCase{"headers_short", "bmpkabo", Bytes(53, 0), "", 1},
-        OutcomeCase{"too_wide", "bmpkabo", make_bitmap({201, 10, 1, 0}),
-                    "Err: BMP file too big - you won't see the whole image anyway\n", 2},
-        OutcomeCase{"melody_as_bitmap", "bmpkabo", pattern(500),
-                    "Err: BMP file too big - you won't see the whole image anyway\n", 2},
-        OutcomeCase{"compressed", "bmpkabo", make_bitmap({20, 20, 8, 1}),
-                    "Err: only uncompresses images are allowed\n", 3},
-        OutcomeCase{"true_colour", "bmpkabo", make_bitmap({20, 20, 24, 0}),
-                    "Err: only images with a color depth of 1, 4 or 8 bits per pixel are allowed\n", 5},
-        OutcomeCase{"bitmap_too_big", "bmpkabo", make_bitmap({200, 200, 8, 0}),
-                    "Err: file too big - at most 10240 bytes fit into a PDB file\n", 1},
-        OutcomeCase{"melody_too_big", "midikabo", pattern(10241),
-                    "Err: file too big - at most 10240 bytes fit into a PDB file\n", 1}),
+    testing::Values(OutcomeCase{"bitmap_written", "bmpkabo", make_bitmap({200, 200, 1, 0}), "", 0},
+                    OutcomeCase{"melody_written", "midikabo", pattern(10240), "", 0},
+                    OutcomeCase{"bitmap_as_melody", "midikabo", make_bitmap({300, 10, 24, 1}), "", 0},
+                    OutcomeCase{"headers_short", "bmpkabo", Bytes(53, 0), "", 1},
+                    OutcomeCase{"too_wide", "bmpkabo", make_bitmap({201, 10, 1, 0}),
+                                "Err: BMP file too big - you won't see the whole image anyway\n", 2},
+                    OutcomeCase{"melody_as_bitmap", "bmpkabo", pattern(500),
+                                "Err: BMP file too big - you won't see the whole image anyway\n", 2},
+                    OutcomeCase{"compressed", "bmpkabo", make_bitmap({20, 20, 8, 1}),
+                                "Err: only uncompresses images are allowed\n", 3},
+                    OutcomeCase{"true_colour", "bmpkabo", make_bitmap({20, 20, 24, 0}),
+                                "Err: only images with a color depth of 1, 4 or 8 bits per pixel are allowed\n", 5},
+                    OutcomeCase{"bitmap_too_big", "bmpkabo", make_bitmap({200, 200, 8, 0}),
+                                "Err: file too big - at most 10240 bytes fit into a PDB file\n", 1},
+                    OutcomeCase{"melody_too_big", "midikabo", pattern(10241),
+                                "Err: file too big - at most 10240 bytes fit into a PDB file\n", 1}),
     [](const testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST(Outcome, WrittenDatabaseHoldsKindNameAndSource)
@@ -273,14 +271,13 @@ TEST(Outcome, FilesThatCannotBeOpenedShareOneLine)
     write_file(dir / "logo.bmp", make_bitmap({20, 20, 1, 0}));
     mkdir((dir / "folder").c_str(), 0755);
     for (const char* name : {"bmpkabo", "midikabo"}) {
-        for (const auto& args : std::vector<std::vector<std::string>>{
-                 {dir / "missing.bmp", dir / "out.pdb", "x"},
-                 {"", dir / "out.pdb", "x"},
-                 {"-h", dir / "out.pdb", "x"},
-                 {dir / "folder", dir / "out.pdb", "x"},
-                 {dir / "logo.bmp", "", "x"},
-                 {dir / "logo.bmp", dir / "missing/out.pdb", "x"},
-                 {dir / "logo.bmp", dir / "folder", "x"}}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{{dir / "missing.bmp", dir / "out.pdb", "x"},
+                                                                      {"", dir / "out.pdb", "x"},
+                                                                      {"-h", dir / "out.pdb", "x"},
+                                                                      {dir / "folder", dir / "out.pdb", "x"},
+                                                                      {dir / "logo.bmp", "", "x"},
+                                                                      {dir / "logo.bmp", dir / "missing/out.pdb", "x"},
+                                                                      {dir / "logo.bmp", dir / "folder", "x"}}) {
             const Exit r = run(name, args);
             EXPECT_EQ(r.out, open_line) << name << " " << args[0] << " " << args[1];
             EXPECT_EQ(r.status, 1);
@@ -311,7 +308,8 @@ TEST(Streams, SourceFromAPipe)
 {
     TempDir dir;
     const Bytes bitmap = make_bitmap({200, 200, 1, 0});
-    const Exit r = run("bmpkabo", {"/dev/stdin", dir / "logo.pdb", "Logo"}, with([&](RunOptions& o) { o.stdin_bytes = bitmap; }));
+    const Exit r =
+        run("bmpkabo", {"/dev/stdin", dir / "logo.pdb", "Logo"}, with([&](RunOptions& o) { o.stdin_bytes = bitmap; }));
     EXPECT_EQ(r.status, 0);
     const Bytes written = read_file(dir / "logo.pdb");
     ASSERT_EQ(written.size(), 5748u);
@@ -336,7 +334,8 @@ TEST(Streams, FileSizeLimitGivesTheWriteLineAndKeepsTheOldFile)
     const Bytes old = pattern(10);
     write_file(dir / "logo.pdb", old);
     for (rlim_t limit : {1024u, 100u}) {
-        const Exit r = run("bmpkabo", {dir / "logo.bmp", dir / "logo.pdb", "Logo"}, with([&](RunOptions& o) { o.file_size_limit = limit; }));
+        const Exit r = run("bmpkabo", {dir / "logo.bmp", dir / "logo.pdb", "Logo"},
+                           with([&](RunOptions& o) { o.file_size_limit = limit; }));
         EXPECT_EQ(r.out, "Err: can't write PDB file\n");
         EXPECT_EQ(r.status, 1);
     }
@@ -349,15 +348,15 @@ TEST(Streams, ClosedStandardOutputNeverLetsALineIntoTheDatabase)
     TempDir dir;
     const Bytes melody = pattern(2000);
     write_file(dir / "ring.mid", melody);
-    const Exit failed = run("midikabo", {dir / "ring.mid", dir / "ring.pdb", "Ring"},
-                           with([](RunOptions& o) {
-                               o.close_stdout = true;
-                               o.file_size_limit = 1024;
-                           }));
+    const Exit failed = run("midikabo", {dir / "ring.mid", dir / "ring.pdb", "Ring"}, with([](RunOptions& o) {
+                                o.close_stdout = true;
+                                o.file_size_limit = 1024;
+                            }));
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"ring.mid"});
 
-    const Exit done = run("midikabo", {dir / "ring.mid", dir / "ring.pdb", "Ring"}, with([](RunOptions& o) { o.close_stdout = true; }));
+    const Exit done = run("midikabo", {dir / "ring.mid", dir / "ring.pdb", "Ring"},
+                          with([](RunOptions& o) { o.close_stdout = true; }));
     EXPECT_EQ(done.status, 0);
     const Bytes written = read_file(dir / "ring.pdb");
     ASSERT_EQ(written.size(), 2086u);
@@ -369,7 +368,8 @@ TEST(Streams, ClosedStandardOutputNeverLetsALineIntoTheDatabase)
 // Whether `db` is the whole database of `source` named `name`, whatever its dates.
 bool is_whole_database(const Bytes& db, const Bytes& source, const std::string& name)
 {
-    return db.size() == 86 + source.size() && text_of(Bytes(db.begin(), db.begin() + 32)) == name + std::string(32 - name.size(), '\0') &&
+    return db.size() == 86 + source.size() &&
+           text_of(Bytes(db.begin(), db.begin() + 32)) == name + std::string(32 - name.size(), '\0') &&
            Bytes(db.begin() + 86, db.end()) == source;
 }
 
@@ -385,8 +385,10 @@ TEST(Signals, CatchableSignalAtAnyMomentLeavesTheOldFileOrTheWholeNewOne)
     int interrupted = 0;
     for (int round = 0; round < 700; ++round) {
         const bool replacing = round % 2 == 0;
-        if (replacing) write_file(destination, old);
-        else unlink(destination.c_str());
+        if (replacing)
+            write_file(destination, old);
+        else
+            unlink(destination.c_str());
         const int signal = signals[random() % std::size(signals)];
         const pid_t child = fork();
         if (child == 0) {

@@ -9,14 +9,12 @@
 
 namespace kabo {
 
-int convert_file(const char* source, const char* destination, const char* description,
-                 int is_midi)
+int convert_file(const char* source, const char* destination, const char* description, int is_midi)
 {
     return convert_file(source, destination, description, is_midi, std::time(nullptr));
 }
 
-int convert_file(const char* source, const char* destination, const char* description,
-                 int is_midi, std::time_t now)
+int convert_file(const char* source, const char* destination, const char* description, int is_midi, std::time_t now)
 {
     // The whole database is assembled in one buffer: header, entry, then the
     // record data. One byte more than fits tells a source that is too big.
@@ -26,8 +24,7 @@ int convert_file(const char* source, const char* destination, const char* descri
 
     std::size_t record_size = 0;
     struct stat source_identity {};
-    if (int result = read_source(source, record, record_size, source_identity); result != ok)
-        return result;
+    if (int result = read_source(source, record, record_size, source_identity); result != ok) return result;
     if (is_midi == 0) {
         if (int result = check_bitmap(record.first(record_size)); result != ok) return result;
     }
@@ -35,8 +32,7 @@ int convert_file(const char* source, const char* destination, const char* descri
 
     write_pdb_header(whole.first<pdb_header_size>(), description, is_midi, now);
     write_record_entry(whole.subspan<pdb_header_size, record_entry_size>(), record_data_offset);
-    return write_database_file(destination, source_identity,
-                               whole.first(record_data_offset + record_size));
+    return write_database_file(destination, source_identity, whole.first(record_data_offset + record_size));
 }
 
 }  // namespace kabo

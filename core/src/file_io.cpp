@@ -25,10 +25,7 @@ namespace {
 
 constexpr char access_acl[] = "system.posix_acl_access";
 
-bool is_same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool is_same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 bool write_all(int fd, std::span<const unsigned char> bytes)
 {
@@ -58,18 +55,16 @@ bool write_all_at(int fd, std::span<const unsigned char> bytes, off_t offset)
 bool no_rename_here(int error)
 {
     switch (error) {
-    case EACCES:        // a folder the user may not change
-    case EPERM:         // a sticky folder, another user's file
-    case EBUSY:         // a bind mount
+    case EACCES:  // a folder the user may not change
+    case EPERM:   // a sticky folder, another user's file
+    case EBUSY:   // a bind mount
     case EXDEV:
-    case ENOSPC:        // no free inode
+    case ENOSPC:  // no free inode
     case EDQUOT:
     case EMLINK:
     case ENAMETOOLONG:
-    case EROFS:
-        return true;
-    default:
-        return false;
+    case EROFS: return true;
+    default: return false;
     }
 }
 
@@ -88,8 +83,7 @@ UniqueFd open_existing(const char* path, bool& through_descriptor)
     if (fd >= 0) return UniqueFd(static_cast<int>(fd));
     // ELOOP is a descriptor link (or a real loop, which the plain open
     // refuses again); the others say that the kernel has no openat2.
-    if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG)
-        return UniqueFd();
+    if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG) return UniqueFd();
     through_descriptor = errno == ELOOP;
     return UniqueFd(::open(path, flags));
 }
@@ -227,8 +221,7 @@ void remove_created(int fd)
     Location where;
     struct stat named {};
     struct stat opened {};
-    if (!locate(fd, where) ||
-        ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!locate(fd, where) || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     const bool same = ::fstat(fd, &opened) != 0 || is_same_file(opened, named);
     if (same && S_ISREG(named.st_mode) && named.st_size == 0) ::unlinkat(where.folder.get(), where.name.c_str(), 0);
@@ -237,8 +230,7 @@ void remove_created(int fd)
 // A symbolic link whose target does not exist yet: the kernel follows it,
 // with its link protection, and creates the target, which is then replaced
 // as any existing file is, or removed again if that fails.
-int create_through_link(const char* path, const struct stat& source,
-                        std::span<const unsigned char> contents)
+int create_through_link(const char* path, const struct stat& source, std::span<const unsigned char> contents)
 {
     BlockedSignals quiet;  // an empty target must not be left behind
     UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
@@ -260,13 +252,13 @@ int create_through_link(const char* path, const struct stat& source,
 
 // Writes a new file at `path`, a name that did not exist when it was
 // looked up. Sets `taken` when a file of that name appeared meanwhile.
-int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents,
-               bool& taken)
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken)
 {
     const std::string given(path);
     const auto slash = given.find_last_of('/');
-    const std::string folder_path =
-        slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : given.substr(0, slash);
+    const std::string folder_path = slash == std::string::npos ? std::string(".")
+                                    : slash == 0               ? std::string("/")
+                                                               : given.substr(0, slash);
     const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
 
     UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -296,8 +288,7 @@ int refusal(const char* path, const struct stat& source)
 
 }  // namespace
 
-int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size,
-                struct stat& identity)
+int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size, struct stat& identity)
 {
     size = 0;
     UniqueFd fd(::open(path, O_RDONLY | O_NOCTTY | O_CLOEXEC));
@@ -312,8 +303,7 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
     return ok;
 }
 
-int write_database_file(const char* path, const struct stat& source,
-                        std::span<const unsigned char> contents)
+int write_database_file(const char* path, const struct stat& source, std::span<const unsigned char> contents)
 {
     const std::size_t length = std::strlen(path);
     if (length == 0 || path[length - 1] == '/') return destination_unopenable;

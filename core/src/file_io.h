@@ -13,8 +13,7 @@ namespace kabo {
 // full or the file ends; works for pipes and other unseekable files too.
 // Sets `size` to the number of bytes read and `identity` to the file's status.
 // Returns ok or source_unreadable.
-int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size,
-                struct stat& identity);
+int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size, struct stat& identity);
 
 // Makes `contents` the whole content of the file at `path`, which is opened
 // as a shell's "> path" would open it: the kernel follows symbolic links and
@@ -35,7 +34,6 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 // file described by `source`) or destination_unwritable. On any failure
 // before a rewrite in place starts writing, an existing destination is byte
 // for byte as it was and nothing new is left in its folder.
-int write_database_file(const char* path, const struct stat& source,
-                        std::span<const unsigned char> contents);
+int write_database_file(const char* path, const struct stat& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

@@ -24,8 +24,8 @@ std::uint32_t palm_date(std::time_t now);
 // up to its NUL, at most 31 of them, NUL-padded; type "SMID" for a non-zero
 // `is_midi`, else "S25L"; creator "KZT6"; one record; `now` as all three dates.
 // Returns 0.
-int write_pdb_header(std::span<unsigned char, pdb_header_size> out,
-                     const char* description, int is_midi, std::time_t now);
+int write_pdb_header(std::span<unsigned char, pdb_header_size> out, const char* description, int is_midi,
+                     std::time_t now);
 
 // Fills `out` with the one record list entry: the record data at `offset`,
 // no attributes, unique ID "KZT". Returns 0.

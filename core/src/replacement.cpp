@@ -20,8 +20,8 @@ std::string random_temporary_name()
     static std::uint64_t counter = 0;
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    std::uint64_t mix = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^
-                        static_cast<std::uint64_t>(now.tv_sec) ^ (++counter * 0x9E3779B97F4A7C15u);
+    std::uint64_t mix = (static_cast<std::uint64_t>(now.tv_nsec) << 20) ^ static_cast<std::uint64_t>(now.tv_sec) ^
+                        (++counter * 0x9E3779B97F4A7C15u);
     std::string name = ".kabo-new-00000000";
     for (std::size_t i = name.size() - 8; i < name.size(); ++i) {
         name[i] = digits[mix & 31u];
@@ -41,10 +41,7 @@ int link_unnamed(int fd, int folder, const char* name)
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-bool same_file(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -64,8 +61,7 @@ int Replacement::make_named(mode_t mode)
     quiet_.emplace();
     for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
         std::string candidate = random_temporary_name();
-        fd_ = UniqueFd(::openat(folder_, candidate.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
+        fd_ = UniqueFd(::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
         if (fd_) {
             temporary_name_ = std::move(candidate);
             return 0;
@@ -106,8 +102,7 @@ int Replacement::replace(const std::string& name, const struct stat& expected)
         if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, expected))
             error = ESTALE;
     }
-    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0)
-        error = errno;
+    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0) error = errno;
     if (error == 0)
         temporary_name_.clear();
     else
@@ -130,9 +125,7 @@ int Replacement::link_as(const std::string& name)
     if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
         error = errno;
         // File systems that cannot promise not to replace: a plain rename.
-        if (error == EINVAL &&
-            ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0)
-            error = 0;
+        if (error == EINVAL && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0) error = 0;
     }
     if (error == 0)
         temporary_name_.clear();

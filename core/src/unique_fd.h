@@ -29,10 +29,7 @@ public:
 
     // Closes now and reports whether the close succeeded: a failed close can
     // mean that written data never reached the file.
-    bool close()
-    {
-        return ::close(std::exchange(fd_, -1)) == 0;
-    }
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
 
 private:
     void reset()

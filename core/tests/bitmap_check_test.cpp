@@ -27,21 +27,20 @@ TEST_P(BitmapAdmission, DecidesByTheFirstFailingTest)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BitmapAdmission,
-    testing::Values(
-        AdmissionCase{"largest_two_colours", {200, 200, 1, 0}, kabo::ok},
-        AdmissionCase{"sixteen_colours", {32, 32, 4, 0}, kabo::ok},
-        AdmissionCase{"256_colours", {200, 200, 8, 0}, kabo::ok},
-        AdmissionCase{"one_pixel_too_wide", {201, 200, 1, 0}, kabo::bitmap_too_large},
-        AdmissionCase{"one_pixel_too_high", {200, 201, 1, 0}, kabo::bitmap_too_large},
-        AdmissionCase{"top_down_tall", {100, -300, 8, 0}, kabo::ok},
-        AdmissionCase{"negative_width", {-500, 10, 1, 0}, kabo::ok},
-        AdmissionCase{"size_before_compression_and_depth", {300, 10, 24, 1}, kabo::bitmap_too_large},
-        AdmissionCase{"compression_before_depth", {10, 10, 24, 2}, kabo::bitmap_compressed},
-        AdmissionCase{"compressed_256_colours", {100, 100, 8, 1}, kabo::bitmap_compressed},
-        AdmissionCase{"true_colour", {10, 10, 24, 0}, kabo::bitmap_wrong_depth},
-        AdmissionCase{"high_colour", {10, 10, 16, 0}, kabo::bitmap_wrong_depth},
-        AdmissionCase{"four_colours", {10, 10, 2, 0}, kabo::bitmap_wrong_depth},
-        AdmissionCase{"no_depth", {10, 10, 0, 0}, kabo::bitmap_wrong_depth}),
+    testing::Values(AdmissionCase{"largest_two_colours", {200, 200, 1, 0}, kabo::ok},
+                    AdmissionCase{"sixteen_colours", {32, 32, 4, 0}, kabo::ok},
+                    AdmissionCase{"256_colours", {200, 200, 8, 0}, kabo::ok},
+                    AdmissionCase{"one_pixel_too_wide", {201, 200, 1, 0}, kabo::bitmap_too_large},
+                    AdmissionCase{"one_pixel_too_high", {200, 201, 1, 0}, kabo::bitmap_too_large},
+                    AdmissionCase{"top_down_tall", {100, -300, 8, 0}, kabo::ok},
+                    AdmissionCase{"negative_width", {-500, 10, 1, 0}, kabo::ok},
+                    AdmissionCase{"size_before_compression_and_depth", {300, 10, 24, 1}, kabo::bitmap_too_large},
+                    AdmissionCase{"compression_before_depth", {10, 10, 24, 2}, kabo::bitmap_compressed},
+                    AdmissionCase{"compressed_256_colours", {100, 100, 8, 1}, kabo::bitmap_compressed},
+                    AdmissionCase{"true_colour", {10, 10, 24, 0}, kabo::bitmap_wrong_depth},
+                    AdmissionCase{"high_colour", {10, 10, 16, 0}, kabo::bitmap_wrong_depth},
+                    AdmissionCase{"four_colours", {10, 10, 2, 0}, kabo::bitmap_wrong_depth},
+                    AdmissionCase{"no_depth", {10, 10, 0, 0}, kabo::bitmap_wrong_depth}),
     [](const testing::TestParamInfo<AdmissionCase>& info) { return std::string(info.param.name); });
 
 TEST(BitmapHeaders, MustBothArriveWhole)

@@ -20,21 +20,21 @@
 
 namespace {
 
+using kabo_test::as_nobody;
 using kabo_test::Bytes;
-using kabo_test::TempDir;
+using kabo_test::convert;
+using kabo_test::database_of;
 using kabo_test::exists;
+using kabo_test::FileSizeLimit;
+using kabo_test::Findings;
+using kabo_test::is_root;
+using kabo_test::june_2001;
 using kabo_test::make_bitmap;
 using kabo_test::pattern;
 using kabo_test::read_file;
 using kabo_test::status_of;
+using kabo_test::TempDir;
 using kabo_test::write_file;
-using kabo_test::convert;
-using kabo_test::database_of;
-using kabo_test::FileSizeLimit;
-using kabo_test::Findings;
-using kabo_test::as_nobody;
-using kabo_test::is_root;
-using kabo_test::june_2001;
 
 // --- What a conversion writes -------------------------------------------------
 
@@ -91,8 +91,8 @@ TEST(ConvertFile, UsesTheCurrentTimeWithoutAClockGiven)
     ASSERT_EQ(kabo::convert_file((dir / "a.mid").c_str(), (dir / "a.pdb").c_str(), "a", 1), kabo::ok);
     const std::uint32_t after = kabo::palm_date(std::time(nullptr));
     const Bytes db = read_file(dir / "a.pdb");
-    const std::uint32_t date = std::uint32_t{db[36]} << 24 | std::uint32_t{db[37]} << 16 |
-                               std::uint32_t{db[38]} << 8 | db[39];
+    const std::uint32_t date =
+        std::uint32_t{db[36]} << 24 | std::uint32_t{db[37]} << 16 | std::uint32_t{db[38]} << 8 | db[39];
     EXPECT_GE(date, before);
     EXPECT_LE(date, after);
 }
@@ -142,16 +142,15 @@ TEST_P(RefusedSource, LeavesAnExistingDestinationUntouchedAndCreatesNone)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RefusedSource,
-    testing::Values(
-        Refusal{"headers_cut_short", Bytes(53, 0), 0, kabo::bitmap_header_incomplete},
-        Refusal{"empty_bitmap", Bytes(), 0, kabo::bitmap_header_incomplete},
-        Refusal{"too_wide", make_bitmap({201, 20, 1, 0}), 0, kabo::bitmap_too_large},
-        Refusal{"too_large_beats_too_big", make_bitmap({300, 300, 24, 0}), 0, kabo::bitmap_too_large},
-        Refusal{"compressed", make_bitmap({20, 20, 8, 1}), 0, kabo::bitmap_compressed},
-        Refusal{"true_colour", make_bitmap({20, 20, 24, 0}), 0, kabo::bitmap_wrong_depth},
-        Refusal{"admitted_but_too_big", make_bitmap({200, 200, 8, 0}), 0, kabo::source_too_big},
-        Refusal{"melody_one_byte_too_big", pattern(10241), 1, kabo::source_too_big},
-        Refusal{"midi_file_as_bitmap", pattern(100), 0, kabo::bitmap_too_large}),
+    testing::Values(Refusal{"headers_cut_short", Bytes(53, 0), 0, kabo::bitmap_header_incomplete},
+                    Refusal{"empty_bitmap", Bytes(), 0, kabo::bitmap_header_incomplete},
+                    Refusal{"too_wide", make_bitmap({201, 20, 1, 0}), 0, kabo::bitmap_too_large},
+                    Refusal{"too_large_beats_too_big", make_bitmap({300, 300, 24, 0}), 0, kabo::bitmap_too_large},
+                    Refusal{"compressed", make_bitmap({20, 20, 8, 1}), 0, kabo::bitmap_compressed},
+                    Refusal{"true_colour", make_bitmap({20, 20, 24, 0}), 0, kabo::bitmap_wrong_depth},
+                    Refusal{"admitted_but_too_big", make_bitmap({200, 200, 8, 0}), 0, kabo::source_too_big},
+                    Refusal{"melody_one_byte_too_big", pattern(10241), 1, kabo::source_too_big},
+                    Refusal{"midi_file_as_bitmap", pattern(100), 0, kabo::bitmap_too_large}),
     [](const testing::TestParamInfo<Refusal>& info) { return std::string(info.param.name); });
 
 TEST(ConvertFile, SourceThatCannotBeOpenedOrReadIsRefused)
@@ -172,9 +171,8 @@ TEST(ConvertFile, DestinationThatCannotBeOpenedIsRefusedAndNothingIsMade)
     write_file(dir / "ring.mid", pattern(10));
     mkdir((dir / "folder").c_str(), 0755);
     write_file(dir / "plain", pattern(5));
-    for (const std::string& destination :
-         {dir / "missing/out.pdb", dir / "folder", dir / "folder/", std::string(), dir / "plain/out.pdb",
-          dir / std::string(300, 'n')}) {
+    for (const std::string& destination : {dir / "missing/out.pdb", dir / "folder", dir / "folder/", std::string(),
+                                           dir / "plain/out.pdb", dir / std::string(300, 'n')}) {
         EXPECT_EQ(convert(dir / "ring.mid", destination, 1), kabo::destination_unopenable) << destination;
     }
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"folder", "plain", "ring.mid"}));
@@ -311,9 +309,8 @@ TEST(ConvertFile, WriteThatFailsIsReportedAndLosesNothing)
         int is_midi;
         rlim_t limit;
     };
-    for (const Case& c : {Case{make_bitmap({200, 200, 1, 0}), 0, 4096},  // fails inside the write
-                          Case{pattern(10240), 1, 10000},
-                          Case{pattern(40), 1, 100},                       // the one small write falls short
+    for (const Case& c : {Case{make_bitmap({200, 200, 1, 0}), 0, 4096},               // fails inside the write
+                          Case{pattern(10240), 1, 10000}, Case{pattern(40), 1, 100},  // the one small write falls short
                           Case{pattern(40), 1, 0}}) {
         TempDir dir;
         write_file(dir / "source", c.source);

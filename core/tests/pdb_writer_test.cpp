@@ -30,24 +30,24 @@ std::vector<unsigned char> bytes(std::initializer_list<int> values)
 
 std::vector<unsigned char> slice(const Header& h, std::size_t from, std::size_t count)
 {
-    return std::vector<unsigned char>(h.begin() + static_cast<long>(from),
-                                      h.begin() + static_cast<long>(from + count));
+    return std::vector<unsigned char>(h.begin() + static_cast<long>(from), h.begin() + static_cast<long>(from + count));
 }
 
 TEST(PdbHeader, MelodyHeaderAndEntryMatchTheFormatByteForByte)
 {
     std::vector<unsigned char> expected;
     for (char c : std::string("Rock Song")) expected.push_back(static_cast<unsigned char>(c));
-    expected.resize(32, 0);                        // rest of the name
-    expected.resize(36, 0);                        // attributes, version
-    for (int i = 0; i < 3; ++i)                    // the three dates
+    expected.resize(32, 0);      // rest of the name
+    expected.resize(36, 0);      // attributes, version
+    for (int i = 0; i < 3; ++i)  // the three dates
         for (int b : {0xB7, 0x3C, 0x8B, 0x80}) expected.push_back(static_cast<unsigned char>(b));
-    expected.resize(60, 0);                        // modificationNumber, appInfoID, sortInfoID
+    expected.resize(60, 0);  // modificationNumber, appInfoID, sortInfoID
     for (char c : std::string("SMIDKZT6")) expected.push_back(static_cast<unsigned char>(c));
-    expected.resize(76, 0);                        // uniqueIDSeed, nextRecordListID
-    expected.push_back(0x00);                      // numRecords
+    expected.resize(76, 0);    // uniqueIDSeed, nextRecordListID
+    expected.push_back(0x00);  // numRecords
     expected.push_back(0x01);
-    for (int b : {0x00, 0x00, 0x00, 0x56, 0x00, int{'K'}, int{'Z'}, int{'T'}}) expected.push_back(static_cast<unsigned char>(b));
+    for (int b : {0x00, 0x00, 0x00, 0x56, 0x00, int{'K'}, int{'Z'}, int{'T'}})
+        expected.push_back(static_cast<unsigned char>(b));
 
     std::array<unsigned char, pdb_header_size + record_entry_size> front;
     front.fill(0xEE);
@@ -80,11 +80,8 @@ TEST(PdbHeader, NameKeepsAtMost31BytesAndAlwaysEndsInNul)
     const std::string thirty_one(31, 'n');
     const std::string forty = "0123456789012345678901234567890123456789";
     const std::string high_bytes = "\xC4pfel \xE9t\xE9 \xFF";
-    for (const Case& c : std::vector<Case>{{thirty_one, thirty_one},
-                                           {forty, forty.substr(0, 31)},
-                                           {"", ""},
-                                           {" ", " "},
-                                           {high_bytes, high_bytes}}) {
+    for (const Case& c : std::vector<Case>{
+             {thirty_one, thirty_one}, {forty, forty.substr(0, 31)}, {"", ""}, {" ", " "}, {high_bytes, high_bytes}}) {
         const Header h = header_for(c.description.c_str(), 0);
         std::vector<unsigned char> expected(c.stored.begin(), c.stored.end());
         expected.resize(32, 0);
@@ -100,9 +97,9 @@ TEST(PdbHeader, DateCountsFrom1904AndWrapsModulo2To32)
     };
     for (const Case& c : std::vector<Case>{
              {june_2001, bytes({0xB7, 0x3C, 0x8B, 0x80})},
-             {0, bytes({0x7C, 0x25, 0xB0, 0x80})},                   // 1970: 2082844800
-             {2212122495, bytes({0xFF, 0xFF, 0xFF, 0xFF})},          // last second before the wrap
-             {2212122496, bytes({0x00, 0x00, 0x00, 0x00})},          // 2040-02-06 06:28:16 UTC
+             {0, bytes({0x7C, 0x25, 0xB0, 0x80})},           // 1970: 2082844800
+             {2212122495, bytes({0xFF, 0xFF, 0xFF, 0xFF})},  // last second before the wrap
+             {2212122496, bytes({0x00, 0x00, 0x00, 0x00})},  // 2040-02-06 06:28:16 UTC
          }) {
         const Header h = header_for("d", 1, c.now);
         for (std::size_t at : {36u, 40u, 44u}) EXPECT_EQ(slice(h, at, 4), c.date) << "time " << c.now << " at " << at;

@@ -24,20 +24,20 @@
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::FileSizeLimit;
-using kabo_test::Findings;
-using kabo_test::TempDir;
 using kabo_test::as_nobody;
+using kabo_test::Bytes;
 using kabo_test::convert;
 using kabo_test::database_of;
+using kabo_test::FileSizeLimit;
 using kabo_test::fill_file_system;
+using kabo_test::Findings;
 using kabo_test::in_mount_namespace;
 using kabo_test::is_root;
 using kabo_test::mount_tmpfs;
 using kabo_test::pattern;
 using kabo_test::read_file;
 using kabo_test::status_of;
+using kabo_test::TempDir;
 using kabo_test::write_file;
 
 constexpr char access_acl[] = "system.posix_acl_access";
@@ -165,8 +165,7 @@ TEST(ReplacedDestination, PathLongerThanPathMaxIsWritten)
         found.expect(read_file("ring.pdb") == database_of(pattern(10), "Logo", 1), "wrong content");
         found.expect(convert(dir / "ring.mid", "new.pdb", 1) == kabo::ok, "new file not written");
         for (const char* name : {"new.pdb", "ring.pdb"}) unlink(name);
-        for (; depth > 0; --depth)
-            found.expect(chdir("..") == 0 && rmdir(step.c_str()) == 0, "a file was left behind");
+        for (; depth > 0; --depth) found.expect(chdir("..") == 0 && rmdir(step.c_str()) == 0, "a file was left behind");
     }));
 }
 

@@ -18,12 +18,15 @@ CFileDialog::Runner& runner()
 
 }  // namespace
 
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags,
-                         LPCTSTR filter, CWnd* parent)
-    : open_(openFileDialog), default_extension_(defaultExtension), file_name_(fileName), flags_(flags),
-      filter_(filter), parent_(parent)
-{
-}
+CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
+                         CWnd* parent)
+    : open_(openFileDialog),
+      default_extension_(defaultExtension),
+      file_name_(fileName),
+      flags_(flags),
+      filter_(filter),
+      parent_(parent)
+{}
 
 void CFileDialog::SetRunner(Runner replacement) { runner() = std::move(replacement); }
 
@@ -31,7 +34,7 @@ int CFileDialog::DoModal()
 {
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     carrier::PathPickerDialog dialog(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
-                            open_ == FALSE && (flags_ & OFN_PATHMUSTEXIST) != 0);
+                                     open_ == FALSE && (flags_ & OFN_PATHMUSTEXIST) != 0);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (open_ != FALSE) {
@@ -43,9 +46,9 @@ int CFileDialog::DoModal()
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, (flags_ & OFN_OVERWRITEPROMPT) == 0);
     }
-    if (!default_extension_.IsEmpty()) dialog.setDefaultSuffix(QString::fromUtf8(static_cast<LPCTSTR>(default_extension_)));
-    if (const QStringList filters = carrier::nameFilters(filter_); !filters.isEmpty())
-        dialog.setNameFilters(filters);
+    if (!default_extension_.IsEmpty())
+        dialog.setDefaultSuffix(QString::fromUtf8(static_cast<LPCTSTR>(default_extension_)));
+    if (const QStringList filters = carrier::nameFilters(filter_); !filters.isEmpty()) dialog.setNameFilters(filters);
     if (!file_name_.IsEmpty()) dialog.selectFile(QFile::decodeName(static_cast<LPCTSTR>(file_name_)));
 
     const int result = runner() ? runner()(dialog) : dialog.exec();

@@ -86,8 +86,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
         CString prompt;
         prompt.LoadString(AFX_IDP_PARSE_STRING_SIZE);
         std::string text = prompt.str();
-        if (const auto at = text.find("%1"); at != std::string::npos)
-            text.replace(at, 2, std::to_string(maxChars));
+        if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, std::to_string(maxChars));
         AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION);
         pDX->Fail();
     }

@@ -15,10 +15,7 @@ inline constexpr UINT AFX_IDP_PARSE_STRING_SIZE = 61716;
 // One run of DoDataExchange, in one direction.
 class CDataExchange {
 public:
-    CDataExchange(CWnd* dialog, BOOL saveAndValidate)
-        : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog)
-    {
-    }
+    CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
     // The edit control `id`, remembered as the last control for checks.
     QWidget* PrepareEditCtrl(int id);
     // Puts the focus on the last control, its whole text selected, and

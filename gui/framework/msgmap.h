@@ -41,31 +41,33 @@ protected:
     static const AFX_MSGMAP* GetThisMessageMap();
 };
 
-#define DECLARE_MESSAGE_MAP()                      \
-protected:                                         \
-    static const AFX_MSGMAP* GetThisMessageMap();  \
-                                                   \
-public:                                            \
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+                                                  \
+public:                                           \
     const AFX_MSGMAP* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                          \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                        \
     const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
     const AFX_MSGMAP* theClass::GetThisMessageMap()                                   \
     {                                                                                 \
         using ThisClass [[maybe_unused]] = theClass;                                  \
         using TheBaseClass = baseClass;                                               \
         static const AFX_MSGMAP_ENTRY entries[] = {
-
-#define END_MESSAGE_MAP()                                                         \
-    {0, 0}};                                                                      \
+#define END_MESSAGE_MAP()                                                          \
+    {                                                                              \
+        0, 0                                                                       \
+    }                                                                              \
+    }                                                                              \
+    ;                                                                              \
     static const AFX_MSGMAP map = {&TheBaseClass::GetThisMessageMap, &entries[0]}; \
-    return &map;                                                                  \
+    return &map;                                                                   \
     }
 
 #define ON_COMMAND(id, memberFxn) {WM_COMMAND, (id), static_cast<AFX_PMSG>(&memberFxn)},
 #define ON_BN_CLICKED(id, memberFxn) {WM_COMMAND, (id), static_cast<AFX_PMSG>(&ThisClass::memberFxn)},
-#define ON_WM_SYSCOMMAND() \
-    {WM_SYSCOMMAND, 0, nullptr, static_cast<AFX_PMSG_UINT_LPARAM>(&ThisClass::OnSysCommand)},
+#define ON_WM_SYSCOMMAND() {WM_SYSCOMMAND, 0, nullptr, static_cast<AFX_PMSG_UINT_LPARAM>(&ThisClass::OnSysCommand)},
 #define ON_WM_PAINT() {WM_PAINT, 0, static_cast<AFX_PMSG>(&ThisClass::OnPaint)},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, nullptr, nullptr, static_cast<AFX_PMSG_HCURSOR>(&ThisClass::OnQueryDragIcon)},

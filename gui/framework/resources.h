@@ -52,7 +52,7 @@ struct ControlTemplate {
     const char* text;
     short x, y, cx, cy;  // dialog units
     DWORD style;
-    UINT icon = 0;       // the icon an SS_ICON control shows
+    UINT icon = 0;  // the icon an SS_ICON control shows
     TextEncoding encoding = TextEncoding::file_system;
 };
 

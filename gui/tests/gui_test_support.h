@@ -73,8 +73,7 @@ public:
 private:
     void poll()
     {
-        QWidget* modal =
-            kind_ == popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        QWidget* modal = kind_ == popup ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible()) {
             timer_.stop();
             seen_ = true;
@@ -112,12 +111,12 @@ inline bool no_window_left_open()
     return true;
 }
 
-#define KABO_GUI_TEST_MAIN(TestClass)               \
-    int main(int argc, char** argv)                 \
-    {                                               \
-        QApplication application(argc, argv);       \
-        carrier::FrameworkRun run;                  \
-        AfxWinInit(argv[0]);                        \
-        TestClass test;                             \
-        return QTest::qExec(&test, argc, argv);     \
+#define KABO_GUI_TEST_MAIN(TestClass)           \
+    int main(int argc, char** argv)             \
+    {                                           \
+        QApplication application(argc, argv);   \
+        carrier::FrameworkRun run;              \
+        AfxWinInit(argv[0]);                    \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
     }

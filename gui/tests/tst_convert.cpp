@@ -12,9 +12,9 @@
 #include "test_files.h"
 
 using kabo_test::Bytes;
-using kabo_test::TempDir;
 using kabo_test::make_bitmap;
 using kabo_test::read_file;
+using kabo_test::TempDir;
 using kabo_test::write_file;
 
 namespace {
@@ -75,9 +75,9 @@ private:
 
 void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome_data()
 {
-    QTest::addColumn<QString>("source");        // a name in the test's folder, or empty
+    QTest::addColumn<QString>("source");  // a name in the test's folder, or empty
     QTest::addColumn<bool>("source_exists");
-    QTest::addColumn<QByteArray>("contents");   // what an existing source holds
+    QTest::addColumn<QByteArray>("contents");  // what an existing source holds
     QTest::addColumn<QString>("destination");
     QTest::addColumn<QString>("description");
     QTest::addColumn<QString>("message");
@@ -87,26 +87,38 @@ void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome
         return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
     };
     const QByteArray bitmap = bytes(make_bitmap({20, 20, 1, 0}));
-    QTest::newRow("all empty") << "" << false << QByteArray() << "" << "" << "Please select a source file!" << true;
-    QTest::newRow("only a source") << "logo.bmp" << true << bitmap << "" << ""
+    QTest::newRow("all empty") << "" << false << QByteArray() << ""
+                               << ""
+                               << "Please select a source file!" << true;
+    QTest::newRow("only a source") << "logo.bmp" << true << bitmap << ""
+                                   << ""
                                    << "Please select a destination file!" << true;
-    QTest::newRow("no description") << "logo.bmp" << true << bitmap << "logo.pdb" << ""
+    QTest::newRow("no description") << "logo.bmp" << true << bitmap << "logo.pdb"
+                                    << ""
                                     << "Please enter a describtion!" << true;
-    QTest::newRow("no destination, a description") << "logo.bmp" << true << bitmap << "" << "Logo"
-                                                  << "Please select a destination file!" << true;
-    QTest::newRow("too wide") << "wide.bmp" << true << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb" << "Logo"
+    QTest::newRow("no destination, a description") << "logo.bmp" << true << bitmap << ""
+                                                   << "Logo"
+                                                   << "Please select a destination file!" << true;
+    QTest::newRow("too wide") << "wide.bmp" << true << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb"
+                              << "Logo"
                               << "The maximum logo size is 200x200!" << true;
-    QTest::newRow("headers cut short") << "short.bmp" << true << QByteArray(53, 'x') << "out.pdb" << "Logo" << ""
-                                       << true;
+    QTest::newRow("headers cut short") << "short.bmp" << true << QByteArray(53, 'x') << "out.pdb"
+                                       << "Logo"
+                                       << "" << true;
     QTest::newRow("melody in capitals is a bitmap") << "ring.MID" << true << bytes(midi_file()) << "out.pdb"
-                                                    << "Ring" << "The maximum logo size is 200x200!" << true;
-    QTest::newRow("missing source") << "missing.bmp" << false << QByteArray() << "out.pdb" << "Logo"
+                                                    << "Ring"
+                                                    << "The maximum logo size is 200x200!" << true;
+    QTest::newRow("missing source") << "missing.bmp" << false << QByteArray() << "out.pdb"
+                                    << "Logo"
                                     << "Can't open source file!" << true;
-    QTest::newRow("destination folder missing") << "logo.bmp" << true << bitmap << "missing/out.pdb" << "Logo"
+    QTest::newRow("destination folder missing") << "logo.bmp" << true << bitmap << "missing/out.pdb"
+                                                << "Logo"
                                                 << "Can't open destination file!" << true;
-    QTest::newRow("onto its own source") << "logo.bmp" << true << bitmap << "logo.bmp" << "Logo"
+    QTest::newRow("onto its own source") << "logo.bmp" << true << bitmap << "logo.bmp"
+                                         << "Logo"
                                          << "Source and destination are the same file!" << false;
-    QTest::newRow("too big") << "big.bmp" << true << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb" << "Logo"
+    QTest::newRow("too big") << "big.bmp" << true << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb"
+                             << "Logo"
                              << "The file is too big! At most 10240 bytes fit into the database." << true;
 }
 
@@ -180,8 +192,7 @@ void tst_ConvertCommand::kind_follows_the_last_three_characters()
     const QString folder = QString::fromStdString(dir.path()) + "/";
     QCOMPARE(convert(folder + name, folder + "out.pdb", "x"), std::nullopt);
     const Bytes written = read_file(dir / "out.pdb");
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data()) + 60, 4),
-             QByteArray(melody ? "SMID" : "S25L"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(written.data()) + 60, 4), QByteArray(melody ? "SMID" : "S25L"));
 }
 
 void tst_ConvertCommand::paths_shorter_than_three_characters_are_bitmaps()

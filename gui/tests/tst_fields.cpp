@@ -11,8 +11,8 @@
 #include <QTest>
 
 #include "cfiledialog.h"
-#include "qt/windows1252.h"
 #include "gui_test_support.h"
+#include "qt/windows1252.h"
 #include "test_files.h"
 
 using kabo_test::TempDir;

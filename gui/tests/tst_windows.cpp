@@ -14,8 +14,8 @@
 #include <algorithm>
 
 #include "about_dlg.h"
-#include "error_dlg.h"
 #include "cfiledialog.h"
+#include "error_dlg.h"
 #include "gui_test_support.h"
 #include "qt/dialog_units.h"
 #include "qt/framework_run.h"
@@ -139,16 +139,17 @@ void tst_Windows::controls_lie_inside_their_boxes_unclipped_and_reachable()
     QWidget* window = dlg.GetSafeHwnd();
     const QList<QGroupBox*> boxes = window->findChildren<QGroupBox*>();
     for (QWidget* control : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        const QString name = control->metaObject()->className() + QString(" ") +
-                             (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text()
-                                                                      : QString());
+        const QString name =
+            control->metaObject()->className() + QString(" ") +
+            (qobject_cast<QAbstractButton*>(control) ? qobject_cast<QAbstractButton*>(control)->text() : QString());
         QVERIFY2(window->rect().contains(control->geometry()), qPrintable(name + " leaves the dialog"));
         if (qobject_cast<QGroupBox*>(control) != nullptr) continue;
 
         // Inside the box it starts in, whole.
         for (QGroupBox* box : boxes) {
             if (box->geometry().contains(control->geometry().topLeft()))
-                QVERIFY2(box->geometry().contains(control->geometry()), qPrintable(name + " sticks out of " + box->title()));
+                QVERIFY2(box->geometry().contains(control->geometry()),
+                         qPrintable(name + " sticks out of " + box->title()));
         }
         // A click on it reaches it, not a box.
         QWidget* hit = window->childAt(control->geometry().center());
@@ -187,7 +188,7 @@ void tst_Windows::main_dialog_tab_order_focus_and_fields()
         next = next->nextInFocusChain();
     } while (next != dlg.GetDlgItem(IDC_CONVERT));
     QCOMPARE(tab_stops, (QList<QWidget*>{dlg.GetDlgItem(IDC_CONVERT), dlg.GetDlgItem(IDC_SELECT_SOURCE),
-                                          dlg.GetDlgItem(IDC_SELECT_DESTINATION), dlg.GetDlgItem(IDC_DESCRIPTION)}));
+                                         dlg.GetDlgItem(IDC_SELECT_DESTINATION), dlg.GetDlgItem(IDC_DESCRIPTION)}));
 
     for (int id : {IDC_SOURCE, IDC_DESTINATION}) {
         QVERIFY(line_edit(dlg, id)->isReadOnly());
@@ -315,13 +316,15 @@ void tst_Windows::context_menu_is_the_system_menu()
         about_title = box->windowTitle();
         QTest::keyClick(box, Qt::Key_Escape);
     });
-    ModalWatcher menu([&](QWidget* popup) {
-        auto* qmenu = qobject_cast<QMenu*>(popup);
-        QVERIFY(qmenu != nullptr);
-        for (QAction* action : qmenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
-        qmenu->setActiveAction(qmenu->actions().back());
-        QTest::keyClick(qmenu, Qt::Key_Return);
-    }, 5000, ModalWatcher::popup);
+    ModalWatcher menu(
+        [&](QWidget* popup) {
+            auto* qmenu = qobject_cast<QMenu*>(popup);
+            QVERIFY(qmenu != nullptr);
+            for (QAction* action : qmenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
+            qmenu->setActiveAction(qmenu->actions().back());
+            QTest::keyClick(qmenu, Qt::Key_Return);
+        },
+        5000, ModalWatcher::popup);
     QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(400, 300), window->mapToGlobal(QPoint(400, 300)));
     QApplication::sendEvent(window, &right_click);
     QTRY_VERIFY(about.seen());
@@ -364,8 +367,8 @@ void tst_Windows::minimised_icon_is_centred_rounding_toward_zero()
     QFETCH(int, height);
     QFETCH(int, x);
     QFETCH(int, y);
-    const CPoint at = MinimizedIconOrigin(CRect{0, 0, width, height}, GetSystemMetrics(SM_CXICON),
-                                          GetSystemMetrics(SM_CYICON));
+    const CPoint at =
+        MinimizedIconOrigin(CRect{0, 0, width, height}, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     QCOMPARE(at.x, x);
     QCOMPARE(at.y, y);
 }

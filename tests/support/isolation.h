@@ -69,9 +69,9 @@ private:
 }  // namespace kabo_test
 
 // Skips the test when `found` is a skip, else expects it to be empty.
-#define EXPECT_HELD(found)                                              \
-    do {                                                                \
-        const std::string found_ = (found);                             \
+#define EXPECT_HELD(found)                                                    \
+    do {                                                                      \
+        const std::string found_ = (found);                                   \
         if (found_.rfind("skip: ", 0) == 0) GTEST_SKIP() << found_.substr(6); \
-        EXPECT_EQ(found_, "");                                          \
+        EXPECT_EQ(found_, "");                                                \
     } while (false)

@@ -23,8 +23,7 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     // Tests may leave folders without write or search permission behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
 }
 
@@ -42,8 +41,7 @@ std::vector<std::string> list_folder(const std::string& folder)
 void write_file(const std::string& path, const Bytes& contents)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(contents.data()),
-              static_cast<std::streamsize>(contents.size()));
+    out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
     if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 

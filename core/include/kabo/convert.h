@@ -21,9 +21,9 @@ enum Result : int {
     no_source = 8,
     no_destination = 9,
     no_description = 10,
-    destination_unwritable = 11,   // destination could not be written completely
-    same_file = 12,                // source and destination are one file
-    source_too_big = 13,           // more than max_record_size bytes
+    destination_unwritable = 11,  // destination could not be written completely
+    same_file = 12,               // source and destination are one file
+    source_too_big = 13,          // more than max_record_size bytes
 };
 
 // The largest source that fits into the one record.
@@ -38,11 +38,9 @@ inline constexpr long max_record_size = 10240;
 // left behind; the one exception is an I/O error in the middle of rewriting
 // a destination in place, where it cannot be replaced by a rename (see
 // write_database_file). The three texts are NUL-terminated and used unchanged.
-int convert_file(const char* source, const char* destination,
-                 const char* description, int is_midi);
+int convert_file(const char* source, const char* destination, const char* description, int is_midi);
 
 // As above, with `now` as the conversion time written into the three dates.
-int convert_file(const char* source, const char* destination,
-                 const char* description, int is_midi, std::time_t now);
+int convert_file(const char* source, const char* destination, const char* description, int is_midi, std::time_t now);
 
 }  // namespace kabo

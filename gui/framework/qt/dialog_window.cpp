@@ -26,8 +26,7 @@ Qt::WindowFlags window_flags(const DialogTemplate& dialog)
     flags |= Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
     if ((dialog.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
     if ((dialog.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if ((dialog.style & WS_SYSMENU) != 0 && (dialog.style & WS_MINIMIZEBOX) != 0)
-        flags |= Qt::WindowMinimizeButtonHint;
+    if ((dialog.style & WS_SYSMENU) != 0 && (dialog.style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
     return flags;
 }
 
@@ -202,10 +201,7 @@ void DialogWindow::paint_default()
     if (painting_ != nullptr) QDialog::paintEvent(painting_);
 }
 
-void DialogWindow::erase_background(QPainter& painter)
-{
-    painter.fillRect(rect(), palette().window());
-}
+void DialogWindow::erase_background(QPainter& painter) { painter.fillRect(rect(), palette().window()); }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {

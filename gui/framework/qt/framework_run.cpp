@@ -32,10 +32,8 @@ QLocale resourceLocale(WORD language)
         QLocale::Territory territory;
     };
     static constexpr Known known[] = {
-        {0x0407, QLocale::German, QLocale::Germany},
-        {0x0C07, QLocale::German, QLocale::Austria},
-        {0x0807, QLocale::German, QLocale::Switzerland},
-        {0x0409, QLocale::English, QLocale::UnitedStates},
+        {0x0407, QLocale::German, QLocale::Germany},        {0x0C07, QLocale::German, QLocale::Austria},
+        {0x0807, QLocale::German, QLocale::Switzerland},    {0x0409, QLocale::English, QLocale::UnitedStates},
         {0x0809, QLocale::English, QLocale::UnitedKingdom},
     };
     for (const Known& k : known)

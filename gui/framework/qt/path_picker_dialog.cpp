@@ -9,8 +9,7 @@ namespace carrier {
 
 PathPickerDialog::PathPickerDialog(QWidget* parent, bool pathMustExist)
     : QFileDialog(parent), path_must_exist_(pathMustExist)
-{
-}
+{}
 
 void PathPickerDialog::accept()
 {
@@ -20,8 +19,8 @@ void PathPickerDialog::accept()
         if (!QFileInfo(folder).isDir()) {
             QMessageBox::warning(
                 this, windowTitle(),
-                QCoreApplication::translate("QFileDialog",
-                                            "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                QCoreApplication::translate(
+                    "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
                     .arg(folder));
             return;
         }
