@@ -33,6 +33,14 @@ ensure_packages() {
 configure_and_build() {
   local dir=$1
   shift
-  cmake -S . -B "$dir" "$@" >/dev/null
+  local log
+  log=$(mktemp)
+  # Quiet when it works; the whole output when it does not.
+  if ! cmake -S . -B "$dir" "$@" >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    return 1
+  fi
+  rm -f "$log"
   cmake --build "$dir" -j "$(nproc)"
 }
