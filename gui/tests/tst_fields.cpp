@@ -45,6 +45,7 @@ private slots:
     void filters_show_their_texts_and_filter_by_their_patterns_data();
     void filters_show_their_texts_and_filter_by_their_patterns();
     void pickers_are_configured_as_open_and_save_as();
+    void save_as_adds_pdb_and_asks_before_an_existing_file_data();
     void save_as_adds_pdb_and_asks_before_an_existing_file();
     void save_as_refuses_a_folder_that_does_not_exist();
     void open_refuses_a_file_that_does_not_exist();
@@ -258,42 +259,51 @@ void tst_Fields::pickers_are_configured_as_open_and_save_as()
     QCOMPARE(seen[1].title, QString("Speichern unter"));  // the framework's own German
 }
 
+void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("asks");
+    QTest::newRow("bare name") << "ring"
+                               << "ring.pdb" << false;
+    QTest::newRow("existing file") << "old.pdb"
+                                   << "old.pdb" << true;
+}
+
 void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
 {
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(bool, asks);
     TempDir dir;
     write_file(dir / "old.pdb", {1, 2, 3});
     const QString folder = QString::fromStdString(dir.path());
-    for (const QString& typed : {QString("ring"), QString("old.pdb")}) {
-        QString question;
-        ModalWatcher asks([&](QWidget* modal) {
+    QString question;
+    ModalWatcher watcher(
+        [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             QVERIFY(box != nullptr);
             question = box->text();
             box->button(QMessageBox::Yes)->click();
-        });
-        CFileDialog::SetRunner([&](QFileDialog& dialog) {
-            dialog.setDirectory(folder);
-            dialog.selectFile(typed);
-            dialog.open();
-            QMetaObject::invokeMethod(&dialog, "accept");
-            const int result = dialog.result();
-            dialog.hide();
-            return result;
-        });
-        CFileDialog picker(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
-                           "PalmDatabase (*.pdb)|*.pdb|Alle Dateien (*.*)|*.*||");
-        QCOMPARE(picker.DoModal(), IDOK);
-        const QString expected = folder + "/" + (typed == "ring" ? "ring.pdb" : "old.pdb");
-        QCOMPARE(QString::fromUtf8(static_cast<LPCTSTR>(picker.GetPathName())), expected);
-        if (typed == "ring") {
-            QVERIFY(!asks.seen());
-            QVERIFY(!QFileInfo::exists(expected));  // picking creates nothing
-        }
-        else {
-            QVERIFY(question.contains("old.pdb"));
-            QVERIFY2(question.contains("existiert bereits"), qPrintable(question));
-        }
-    }
+        },
+        asks ? 5000 : 300);
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder);
+        dialog.selectFile(typed);
+        dialog.open();
+        QMetaObject::invokeMethod(&dialog, "accept");
+        const int result = dialog.result();
+        dialog.hide();
+        return result;
+    });
+    CFileDialog picker(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                       "PalmDatabase (*.pdb)|*.pdb|Alle Dateien (*.*)|*.*||");
+    QCOMPARE(picker.DoModal(), IDOK);
+    const QString expected = folder + "/" + chosen;
+    QCOMPARE(QString::fromUtf8(static_cast<LPCTSTR>(picker.GetPathName())), expected);
+    QCOMPARE(watcher.seen(), asks);
+    QCOMPARE(QFileInfo::exists(expected), asks);  // picking creates nothing
+    if (asks) QVERIFY2(question.contains(chosen) && question.contains("existiert bereits"), qPrintable(question));
 }
 
 void tst_Fields::save_as_refuses_a_folder_that_does_not_exist()
