@@ -11,12 +11,16 @@ using BOOL = int;
 using UINT = unsigned int;
 using DWORD = std::uint32_t;
 using WORD = std::uint16_t;
+using BYTE = std::uint8_t;
 using LPARAM = std::intptr_t;
 using WPARAM = std::uintptr_t;
 using LRESULT = std::intptr_t;
 using LPCTSTR = const char*;
+using LPTSTR = char*;
 using HICON = const QIcon*;  // shared, owned by the resources: never released
 using HCURSOR = HICON;
+struct DropInfo;
+using HDROP = const DropInfo*;  // files dropped on a window, valid in its WM_DROPFILES handler
 
 inline constexpr BOOL TRUE = 1;
 inline constexpr BOOL FALSE = 0;
@@ -33,6 +37,7 @@ inline constexpr UINT WM_ICONERASEBKGND = 0x0027;
 inline constexpr UINT WM_SETICON = 0x0080;
 inline constexpr UINT WM_COMMAND = 0x0111;
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr UINT WM_DROPFILES = 0x0233;
 inline constexpr UINT BN_CLICKED = 0;
 inline constexpr WPARAM ICON_SMALL = 0;
 inline constexpr WPARAM ICON_BIG = 1;

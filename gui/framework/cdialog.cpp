@@ -5,6 +5,7 @@
 
 #include "cwinapp.h"
 #include "qt/dialog_window.h"
+#include "qt/focus_return.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
 ON_COMMAND(IDOK, CDialog::OnOK)
@@ -37,6 +38,7 @@ bool CDialog::BuildWindow(UINT templateId)
 
 int CDialog::DoModal()
 {
+    const carrier::FocusReturn focus;  // however the dialog ends
     if (!BuildWindow(m_nIDTemplate)) return -1;
     m_nModalResult = -1;
     m_window->setWindowModality(Qt::ApplicationModal);

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "cwinapp.h"
+#include "qt/focus_return.h"
 #include "qt/name_filters.h"
 #include "qt/path_picker_dialog.h"
 
@@ -32,6 +33,7 @@ void CFileDialog::SetRunner(Runner replacement) { runner() = std::move(replaceme
 
 int CFileDialog::DoModal()
 {
+    const carrier::FocusReturn focus;  // however the picker ends
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     carrier::PathPickerDialog dialog(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
                                      open_ == FALSE && (flags_ & OFN_PATHMUSTEXIST) != 0);

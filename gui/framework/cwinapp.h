@@ -4,6 +4,19 @@
 
 #include "cwnd.h"
 
+// What the command line asks for: with one file name, to open that file.
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen };
+    virtual ~CCommandLineInfo() = default;
+    // Called for each argument after the program name; `flag` for one that
+    // starts with '-' (the flag's name without it), `last` for the last one.
+    virtual void ParseParam(LPCTSTR param, BOOL flag, BOOL last);
+
+    int m_nShellCommand = FileNew;
+    CString m_strFileName;  // the first file name given
+};
+
 class CWinApp : public CCmdTarget {
 public:
     explicit CWinApp(LPCTSTR appName = nullptr);
@@ -18,6 +31,8 @@ public:
     void OnHelp();
     // Three-dimensional controls are the platform's own look here.
     BOOL Enable3dControlsStatic() { return TRUE; }
+    // Hands every argument after the program name to `info`.
+    void ParseCommandLine(CCommandLineInfo& info);
 
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
@@ -27,9 +42,10 @@ CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
 
-// Takes the application title from the program's file name (without its
-// extension) unless the application object was given one.
-BOOL AfxWinInit(const char* programPath);
+// Keeps the command line for ParseCommandLine and takes the application
+// title from the program's file name (without its extension) unless the
+// application object was given one.
+BOOL AfxWinInit(int argc, char** argv);
 // The program's entry: starts the toolkit, runs InitInstance, ends.
 int AfxWinMain(int argc, char** argv);
 

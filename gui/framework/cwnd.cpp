@@ -41,6 +41,7 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     if (entry == nullptr) return DefWindowProc(message, wParam, lParam);
     if (entry->pfnUintLparam != nullptr) (this->*entry->pfnUintLparam)(static_cast<UINT>(wParam), lParam);
     if (entry->pfnCursor != nullptr) return reinterpret_cast<LRESULT>((this->*entry->pfnCursor)());
+    if (entry->pfnDrop != nullptr) (this->*entry->pfnDrop)(reinterpret_cast<HDROP>(wParam));
     if (entry->pfn != nullptr) (this->*entry->pfn)();
     return 0;
 }
@@ -87,6 +88,11 @@ CMenu* CWnd::GetSystemMenu(BOOL)
         m_systemMenu.AppendMenu(MF_STRING, SC_CLOSE, "Schließen\tAlt+F4");
     }
     return &m_systemMenu;
+}
+
+void CWnd::DragAcceptFiles(BOOL accept)
+{
+    if (m_window != nullptr) m_window->setAcceptDrops(accept != FALSE);
 }
 
 BOOL CWnd::IsIconic() const { return m_window != nullptr && m_window->isMinimized(); }

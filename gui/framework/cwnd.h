@@ -51,6 +51,8 @@ public:
     // The window's own system menu; nullptr for a window without one.
     CMenu* GetSystemMenu(BOOL revert);
     BOOL IsIconic() const;
+    // Files dropped from a file manager reach the WM_DROPFILES handler.
+    void DragAcceptFiles(BOOL accept = TRUE);
     void GetClientRect(CRect* rect) const;
     // Runs DoDataExchange towards the members (TRUE) or the controls (FALSE);
     // FALSE when a check failed, after the user has been told.

@@ -7,6 +7,7 @@
 
 #include "cwinapp.h"
 #include "cwnd.h"
+#include "qt/message_edit.h"
 #include "qt/windows1252.h"
 #include "resources.h"
 
@@ -69,6 +70,14 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value)
             line->setCursorPosition(0);  // a long text shows its beginning
         }
     }
+    else if (auto* message = dynamic_cast<carrier::MessageEdit*>(control)) {
+        if (pDX->m_bSaveAndValidate != FALSE) {
+            value = to_member(message->message(), encoding);
+        }
+        else if (const QString text = to_field(value, encoding); text != message->message()) {
+            message->setMessage(text);
+        }
+    }
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
         if (pDX->m_bSaveAndValidate != FALSE) {
             value = to_member(edit->toPlainText(), encoding);
@@ -92,6 +101,6 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
     }
     else if (pDX->m_idLastControl != 0 && pDX->m_bEditLastControl != FALSE) {
         if (auto* line = qobject_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl)))
-            line->setMaxLength(maxChars);
+            carrier::limitText(*line, maxChars);
     }
 }

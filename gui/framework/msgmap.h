@@ -9,8 +9,9 @@ class CCmdTarget;
 using AFX_PMSG = void (CCmdTarget::*)();
 using AFX_PMSG_UINT_LPARAM = void (CCmdTarget::*)(UINT, LPARAM);
 using AFX_PMSG_HCURSOR = HCURSOR (CCmdTarget::*)();
+using AFX_PMSG_HDROP = void (CCmdTarget::*)(HDROP);
 
-// One binding; exactly one of the three handlers is set, by its signature.
+// One binding; exactly one of the handlers is set, by its signature.
 // A table ends with an entry whose message is 0.
 struct AFX_MSGMAP_ENTRY {
     UINT nMessage;
@@ -18,6 +19,7 @@ struct AFX_MSGMAP_ENTRY {
     AFX_PMSG pfn = nullptr;
     AFX_PMSG_UINT_LPARAM pfnUintLparam = nullptr;
     AFX_PMSG_HCURSOR pfnCursor = nullptr;
+    AFX_PMSG_HDROP pfnDrop = nullptr;
 };
 
 struct AFX_MSGMAP {
@@ -71,3 +73,5 @@ public:                                           \
 #define ON_WM_PAINT() {WM_PAINT, 0, static_cast<AFX_PMSG>(&ThisClass::OnPaint)},
 #define ON_WM_QUERYDRAGICON() \
     {WM_QUERYDRAGICON, 0, nullptr, nullptr, static_cast<AFX_PMSG_HCURSOR>(&ThisClass::OnQueryDragIcon)},
+#define ON_WM_DROPFILES() \
+    {WM_DROPFILES, 0, nullptr, nullptr, nullptr, static_cast<AFX_PMSG_HDROP>(&ThisClass::OnDropFiles)},

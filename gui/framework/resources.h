@@ -54,6 +54,8 @@ struct ControlTemplate {
     DWORD style;
     UINT icon = 0;  // the icon an SS_ICON control shows
     TextEncoding encoding = TextEncoding::file_system;
+    // What a screen reader calls the control, where its text does not say it.
+    const char* accessible_name = nullptr;
 };
 
 // Weight and slant count only in an extended template.

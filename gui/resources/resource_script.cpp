@@ -14,18 +14,20 @@ constexpr DialogFont ms_sans_serif_8 = {"MS Sans Serif", 8};
 
 constexpr ControlTemplate converter_controls[] = {
     {IDC_CONVERT, ControlClass::button, "Convert", 13, 194, 99, 23,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, TextEncoding::file_system, "Convert"},
     {IDC_STATIC, ControlClass::button, "Source", 13, 14, 292, 54, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
     {IDC_SELECT_SOURCE, ControlClass::button, "Select File", 21, 27, 89, 16,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
-    {IDC_SOURCE, ControlClass::edit, "", 21, 49, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY},
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, TextEncoding::file_system, "Select source file"},
+    {IDC_SOURCE, ControlClass::edit, "", 21, 49, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, 0,
+     TextEncoding::file_system, "Source file"},
     {IDC_STATIC, ControlClass::button, "Destination", 13, 79, 292, 54, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
-    {IDC_DESTINATION, ControlClass::edit, "", 21, 113, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY},
+    {IDC_DESTINATION, ControlClass::edit, "", 21, 113, 275, 14, WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, 0,
+     TextEncoding::file_system, "Destination file"},
     {IDC_SELECT_DESTINATION, ControlClass::button, "Select File", 21, 92, 89, 16,
-     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON},
+     WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, TextEncoding::file_system, "Select destination file"},
     // The description becomes the database name: the phone's character set.
     {IDC_DESCRIPTION, ControlClass::edit, "", 21, 158, 275, 13, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, 0,
-     TextEncoding::windows1252},
+     TextEncoding::windows1252, "Description"},
     {IDC_STATIC, ControlClass::button, "Describtion", 13, 143, 291, 39, WS_CHILD | WS_VISIBLE | BS_GROUPBOX},
 };
 

@@ -116,7 +116,7 @@ inline bool no_window_left_open()
     {                                           \
         QApplication application(argc, argv);   \
         carrier::FrameworkRun run;              \
-        AfxWinInit(argv[0]);                    \
+        AfxWinInit(argc, argv);                 \
         TestClass test;                         \
         return QTest::qExec(&test, argc, argv); \
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Convert command: empty fields in order, the kind by the path's
 // ending, success emptying the form, and every failure's error report.
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 
@@ -252,7 +253,8 @@ void tst_ConvertCommand::error_dialog_shows_its_message_selectable_with_ok_as_on
         QCOMPARE(window->focusWidget(), ok);
         // The whole message is there to select and copy, wrapped at the field.
         message->selectAll();
-        QCOMPARE(message->textCursor().selectedText(), QString::fromUtf8(ErrorMessage(kabo::bitmap_wrong_depth)));
+        message->copy();
+        QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(ErrorMessage(kabo::bitmap_wrong_depth)));
         QVERIFY(message->document()->size().height() > 1);
         QTest::keyClick(window, Qt::Key_Return);
     });

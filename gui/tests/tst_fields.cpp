@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTest>
+#include <QToolTip>
 
 #include "cfiledialog.h"
 #include "gui_test_support.h"
@@ -38,6 +40,8 @@ private slots:
     void description_refuses_a_32nd_character_typed_or_pasted();
     void description_takes_only_windows_1252_characters_data();
     void description_takes_only_windows_1252_characters();
+    void a_paste_fills_the_field_up_to_its_limit_with_what_it_can_take();
+    void pasted_control_characters_never_reach_the_database_name();
     void description_member_holds_windows_1252_bytes();
     void windows_1252_table_matches_the_code_page();
     void overlong_description_fails_the_exchange_with_the_german_warning();
@@ -74,23 +78,68 @@ void tst_Fields::description_refuses_a_32nd_character_typed_or_pasted()
 void tst_Fields::description_takes_only_windows_1252_characters_data()
 {
     QTest::addColumn<QString>("input");
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("German") << QString::fromUtf8("Grüße aus Köln") << true;
-    QTest::newRow("euro and dashes") << QString::fromUtf8("€ – — … ‰ ™ Ÿ") << true;
-    QTest::newRow("Latin-1 top") << QString::fromUtf8("ÿ þ ©") << true;
-    QTest::newRow("Polish") << QString::fromUtf8("Łódź") << false;
-    QTest::newRow("Cyrillic") << QString::fromUtf8("Москва") << false;
-    QTest::newRow("outside the BMP") << QString::fromUtf8("ring 🎵") << false;
-    QTest::newRow("a C1 control") << QString(QChar(0x81)) << false;
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QStringList>("named");  // what the tooltip names as refused
+    QTest::newRow("German") << QString::fromUtf8("Grüße aus Köln") << QString::fromUtf8("Grüße aus Köln")
+                            << QStringList();
+    QTest::newRow("euro and dashes") << QString::fromUtf8("€ – — … ‰ ™ Ÿ") << QString::fromUtf8("€ – — … ‰ ™ Ÿ")
+                                     << QStringList();
+    QTest::newRow("Latin-1 top") << QString::fromUtf8("ÿ þ ©") << QString::fromUtf8("ÿ þ ©") << QStringList();
+    QTest::newRow("Polish") << QString::fromUtf8("Łódź") << QString::fromUtf8("ód")
+                            << QStringList{QString::fromUtf8("Ł"), QString::fromUtf8("ź")};
+    QTest::newRow("mixed") << QString::fromUtf8("xŁyЖz€") << QString::fromUtf8("xyz€")
+                           << QStringList{QString::fromUtf8("Ł"), QString::fromUtf8("Ж")};
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Москва") << QString() << QStringList{QString::fromUtf8("М")};
+    QTest::newRow("outside the BMP") << QString::fromUtf8("ring 🎵") << QString("ring ")
+                                     << QStringList{QString::fromUtf8("🎵")};
+    QTest::newRow("a C1 control") << QString(QChar(0x81)) << QString() << QStringList{QString(QChar(0x81))};
+    QTest::newRow("tab and line break") << QString::fromUtf8("a\tb\nc") << QString("ab")
+                                        << QStringList{"tab", "first line"};
+    QTest::newRow("control character") << QString::fromUtf8(
+                                              "a\x01"
+                                              "b")
+                                       << QString("ab") << QStringList{"control character"};
 }
 
 void tst_Fields::description_takes_only_windows_1252_characters()
 {
     QFETCH(QString, input);
-    QFETCH(bool, taken);
+    QFETCH(QString, kept);
+    QFETCH(QStringList, named);
+    QToolTip::hideText();
     description_->setText("x");
     description_->insert(input);  // as a paste or typing does
-    QCOMPARE(description_->text(), taken ? "x" + input : QString("x"));
+    QCOMPARE(description_->text(), "x" + kept);
+    QCOMPARE(QToolTip::isVisible(), !named.isEmpty());
+    for (const QString& name : named) QVERIFY2(QToolTip::text().contains(name), qPrintable(QToolTip::text()));
+    QVERIFY(QToolTip::text().isEmpty() || QToolTip::text().startsWith("These characters cannot be used: ") ||
+            QToolTip::text().startsWith("Only the first line"));
+}
+
+void tst_Fields::a_paste_fills_the_field_up_to_its_limit_with_what_it_can_take()
+{
+    description_->setText(QString(28, 'a'));
+    description_->setCursorPosition(14);
+    description_->insert(QString::fromUtf8("ŁŁŁbcde"));
+    QCOMPARE(description_->text(), QString(14, 'a') + "bcd" + QString(14, 'a'));
+    QCOMPARE(description_->cursorPosition(), 17);
+
+    // Typed characters go the same way.
+    description_->setText("Ring");
+    QKeyEvent cyrillic(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8("Ж"));
+    QApplication::sendEvent(description_, &cyrillic);
+    QTest::keyClicks(description_, "!");
+    QCOMPARE(description_->text(), QString("Ring!"));
+    QVERIFY(QToolTip::isVisible());
+}
+
+void tst_Fields::pasted_control_characters_never_reach_the_database_name()
+{
+    QApplication::clipboard()->setText(QString::fromUtf8("a\tb\nc"));
+    description_->clear();
+    description_->paste();
+    QVERIFY(dlg_.UpdateData(TRUE));
+    QCOMPARE(dlg_.m_description.str(), std::string("ab"));
 }
 
 void tst_Fields::description_member_holds_windows_1252_bytes()
@@ -142,7 +191,6 @@ void tst_Fields::windows_1252_table_matches_the_code_page()
 void tst_Fields::overlong_description_fails_the_exchange_with_the_german_warning()
 {
     // Only a program can put more than 31 characters into the field.
-    description_->setMaxLength(100);
     const QString long_text(40, 'x');
     description_->setText(long_text);
     line_edit(dlg_, IDC_SOURCE)->setText("/tmp/a.bmp");

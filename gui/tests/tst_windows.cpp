@@ -195,7 +195,8 @@ void tst_Windows::main_dialog_tab_order_focus_and_fields()
         QVERIFY(!(line_edit(dlg, id)->focusPolicy() & Qt::TabFocus));
     }
     QVERIFY(!line_edit(dlg, IDC_DESCRIPTION)->isReadOnly());
-    QCOMPARE(line_edit(dlg, IDC_DESCRIPTION)->maxLength(), 31);
+    line_edit(dlg, IDC_DESCRIPTION)->insert(QString(40, 'a'));
+    QCOMPARE(line_edit(dlg, IDC_DESCRIPTION)->text(), QString(31, 'a'));
 
     QCOMPARE(dlg.OnQueryDragIcon(), dlg.m_hIcon);
     QVERIFY(dlg.m_hIcon != nullptr);

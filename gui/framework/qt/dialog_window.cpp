@@ -4,18 +4,26 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDropEvent>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 
 #include "cwnd.h"
 #include "qt/icon_images.h"
+#include "qt/message_edit.h"
+#include "qt/window_manager.h"
 #include "qt/windows1252.h"
+#include "shellapi.h"
 
 namespace carrier {
 namespace {
@@ -28,6 +36,16 @@ Qt::WindowFlags window_flags(const DialogTemplate& dialog)
     if ((dialog.style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if ((dialog.style & WS_SYSMENU) != 0 && (dialog.style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
     return flags;
+}
+
+Frame frame_of(const DialogTemplate& dialog)
+{
+    Frame frame;
+    frame.title = (dialog.style & WS_CAPTION) == WS_CAPTION;
+    frame.system_menu = (dialog.style & WS_SYSMENU) != 0;
+    frame.minimize_box = frame.system_menu && (dialog.style & WS_MINIMIZEBOX) != 0;
+    frame.maximize_box = frame.system_menu && (dialog.style & WS_MAXIMIZEBOX) != 0;
+    return frame;  // a dialog template's window is never resizable
 }
 
 QLabel* icon_control(QWidget* parent, UINT icon_id)
@@ -44,7 +62,7 @@ QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
     const bool read_only = (control.style & ES_READONLY) != 0;
     const bool border = (control.style & WS_BORDER) != 0;
     if ((control.style & ES_MULTILINE) != 0) {
-        auto* edit = new QPlainTextEdit(parent);
+        QPlainTextEdit* edit = read_only ? new MessageEdit(parent) : new QPlainTextEdit(parent);
         edit->setReadOnly(read_only);
         if (!border) {
             // Without a border the text reads like a label on the dialog.
@@ -85,14 +103,14 @@ DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* p
         setWindowIcon(QIcon(nothing));
     }
 
-    QWidget* previous_tab_stop = nullptr;
+    // The focus chain follows the template, tab stops or not, so that Tab
+    // from a control that was only clicked goes on in template order.
+    QWidget* previous = nullptr;
     for (const ControlTemplate& control : dialog.controls) {
         QWidget* widget = create_control(control);
         controls_.emplace_back(&control, widget);
-        if ((control.style & WS_TABSTOP) != 0) {
-            if (previous_tab_stop != nullptr) setTabOrder(previous_tab_stop, widget);
-            previous_tab_stop = widget;
-        }
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
     }
     // Group boxes frame their controls from underneath, wherever the
     // template lists them, and let every click through to the controls.
@@ -154,6 +172,16 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
         widget->setFocusPolicy(Qt::NoFocus);
     }
     widget->setVisible((control.style & WS_VISIBLE) != 0);
+    if (control.accessible_name != nullptr) widget->setAccessibleName(QString::fromUtf8(control.accessible_name));
+    if (auto* line = qobject_cast<QLineEdit*>(widget); line != nullptr && line->isReadOnly()) {
+        // A path wider than its field shows its beginning; the tooltip shows it whole.
+        connect(line, &QLineEdit::textChanged, line, [line](const QString& text) { line->setToolTip(text); });
+    }
+    if (auto* message = dynamic_cast<MessageEdit*>(widget)) {
+        // A screen reader speaks the message as what the dialog is about.
+        connect(message, &QPlainTextEdit::textChanged, this,
+                [this, message] { setAccessibleDescription(message->message()); });
+    }
     return widget;
 }
 
@@ -174,6 +202,71 @@ const ControlTemplate* DialogWindow::control_template(int id) const
 {
     const auto* entry = find(id);
     return entry != nullptr ? entry->first : nullptr;
+}
+
+void DialogWindow::setVisible(bool visible)
+{
+    if (visible && !placed_) {
+        placed_ = true;
+        announceFrame(*this, frame_of(template_));
+        place_centred(expectedFrame(*this));
+    }
+    QDialog::setVisible(visible);
+}
+
+void DialogWindow::place_centred(const QMargins& frame)
+{
+    // The frame, not only the client area, is centred: a dialog over its
+    // owner's frame, the main window on the work area of its screen.
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner != nullptr && owner->isVisible()) {
+        area = owner->frameGeometry();
+    }
+    else if (const QScreen* where = owner != nullptr ? owner->screen() : screen(); where != nullptr) {
+        area = where->availableGeometry();
+    }
+    if (!area.isValid()) return;
+    const QSize outer = size().grownBy(frame);
+    const QPoint corner =
+        area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
+}
+
+void DialogWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized() || (template_.style & WS_MINIMIZEBOX) != 0) return;
+    // Some window managers offer to minimise any window; one whose template
+    // has no minimise box comes back at once, and so does its owner.
+    QTimer::singleShot(0, this, [this] {
+        for (QWidget* window = this; window != nullptr;
+             window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+            if (window->isMinimized()) window->showNormal();
+        }
+        activateWindow();
+    });
+}
+
+void DialogWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void DialogWindow::dropEvent(QDropEvent* event)
+{
+    DropInfo drop;
+    for (const QUrl& url : event->mimeData()->urls())
+        drop.files.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : std::string());
+    const QPoint at = event->position().toPoint();
+    drop.point = CPoint{at.x(), at.y()};
+    event->acceptProposedAction();
+    owner_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
 }
 
 void DialogWindow::reject()

@@ -25,8 +25,14 @@ public:
     void paint_default();
     void erase_background(QPainter& painter);
 
+    void setVisible(bool visible) override;
+
 protected:
     void reject() override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -34,6 +40,7 @@ protected:
 
 private:
     QWidget* create_control(const ControlTemplate& control);
+    void place_centred(const QMargins& frame);
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
     CWnd& owner_;
@@ -41,6 +48,7 @@ private:
     BaseUnits units_;
     std::vector<std::pair<const ControlTemplate*, QWidget*>> controls_;
     QPaintEvent* painting_ = nullptr;
+    bool placed_ = false;  // centred once, before it is first shown
 };
 
 }  // namespace carrier

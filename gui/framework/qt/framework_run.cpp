@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "qt/framework_run.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLibraryInfo>
 #include <QPixmap>
 
 #include <cstring>
 
+#include "qt/dialog_style.h"
 #include "qt/icon_images.h"
 #include "resources.h"
 
@@ -45,10 +46,14 @@ FrameworkRun::FrameworkRun()
 {
     running = this;
     const ResourceScript& resources = AfxGetResourceScript();
-    // The toolkit's texts speak the resources' language, whatever the user's locale.
-    if (framework_texts_.load(resourceLocale(resources.language), "qtbase", "_",
-                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // The toolkit's texts, and the sizes, dates and file types in its file
+    // dialogs, speak the resources' language, whatever the user's locale.
+    const QLocale language = resourceLocale(resources.language);
+    QLocale::setDefault(language);
+    if (framework_texts_.load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&framework_texts_);
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        QApplication::setStyle(new DialogStyle);  // the application owns it
     if (resources.version != nullptr) {
         QCoreApplication::setApplicationVersion(QString::fromUtf8(version_string(*resources.version, "FileVersion")));
         QCoreApplication::setOrganizationName(QString::fromUtf8(version_string(*resources.version, "CompanyName")));

@@ -3,7 +3,11 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
+
+#include "qt/german_file_model.h"
 
 namespace carrier {
 

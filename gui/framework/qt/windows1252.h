@@ -7,6 +7,8 @@
 #include <QString>
 #include <QValidator>
 
+class QLineEdit;
+
 #include <optional>
 
 namespace carrier {
@@ -20,11 +22,27 @@ char16_t fromWindows1252(unsigned char byte);
 std::optional<QByteArray> encodeWindows1252(const QString& text);
 QString decodeWindows1252(const QByteArray& bytes);
 
-// Refuses any input, typed or pasted, with a character outside Windows-1252.
+// What a field in the phone's character set takes, typed or pasted: every
+// character that Windows-1252 has, in order; no control character; a paste
+// only up to its first line break; at most limit() characters in all. What
+// it drops, the user is told at once: the platform's beep and, for refused
+// characters, a short tooltip at the field naming them.
 class Windows1252Validator : public QValidator {
 public:
-    using QValidator::QValidator;
+    explicit Windows1252Validator(QLineEdit* field);
+
+    void setLimit(int characters) { limit_ = characters; }
+    int limit() const { return limit_; }
     State validate(QString& input, int& pos) const override;
+
+private:
+    QLineEdit* field_;
+    int limit_ = 32767;
+    mutable QString accepted_;  // the field's text as last validated
 };
+
+// The platform's text limit of a field: kept by its Windows1252Validator
+// where it has one, so that a paste is filtered before it is cut.
+void limitText(QLineEdit& field, int characters);
 
 }  // namespace carrier

@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+#include "qt/window_manager.h"
+
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace carrier {
+namespace {
+
+// Motif window manager hints, as window managers read them.
+constexpr std::uint32_t hints_functions = 1u << 0, hints_decorations = 1u << 1;
+constexpr std::uint32_t function_resize = 1u << 1, function_move = 1u << 2, function_minimize = 1u << 3,
+                        function_maximize = 1u << 4, function_close = 1u << 5;
+constexpr std::uint32_t decoration_border = 1u << 1, decoration_resize_handle = 1u << 2, decoration_title = 1u << 3,
+                        decoration_menu = 1u << 4, decoration_minimize = 1u << 5, decoration_maximize = 1u << 6;
+
+xcb_connection_t* x11_connection()
+{
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie =
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(connection, cookie, nullptr), &std::free);
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+using PropertyReply = std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)>;
+
+PropertyReply property(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name, xcb_atom_t type,
+                       std::uint32_t longs)
+{
+    return PropertyReply(
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, longs), nullptr),
+        &std::free);
+}
+
+xcb_window_t root_of(xcb_connection_t* connection)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem > 0 ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+bool supported_by_window_manager(xcb_connection_t* connection, xcb_atom_t wanted)
+{
+    const PropertyReply supported =
+        property(connection, root_of(connection), atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 1024);
+    if (supported == nullptr || supported->format != 32) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(supported.get()));
+    const int count = xcb_get_property_value_length(supported.get()) / 4;
+    for (int i = 0; i < count; ++i)
+        if (atoms[i] == wanted) return true;
+    return false;
+}
+
+}  // namespace
+
+void announceFrame(QWidget& window, const Frame& frame)
+{
+    xcb_connection_t* connection = x11_connection();
+    if (connection == nullptr) return;
+    std::uint32_t functions = function_move;
+    std::uint32_t decorations = decoration_border;
+    if (frame.title) decorations |= decoration_title;
+    if (frame.system_menu) {
+        functions |= function_close;
+        decorations |= decoration_menu;
+    }
+    if (frame.minimize_box) {
+        functions |= function_minimize;
+        decorations |= decoration_minimize;
+    }
+    if (frame.maximize_box) {
+        functions |= function_maximize;
+        decorations |= decoration_maximize;
+    }
+    if (frame.resizable) {
+        functions |= function_resize;
+        decorations |= decoration_resize_handle;
+    }
+    const std::uint32_t hints[5] = {hints_functions | hints_decorations, functions, decorations, 0, 0};
+    const xcb_atom_t motif = atom(connection, "_MOTIF_WM_HINTS");
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()), motif, motif, 32,
+                        5, hints);
+    xcb_flush(connection);
+}
+
+QMargins expectedFrame(QWidget& window)
+{
+    xcb_connection_t* connection = x11_connection();
+    if (connection == nullptr) return {};
+    const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    if (!supported_by_window_manager(connection, request)) return {};
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = request;
+    xcb_send_event(connection, 0, root_of(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    // The window manager answers by setting the property; it takes about a
+    // millisecond, and a window manager that never does costs 100 ms once.
+    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const PropertyReply reply = property(connection, id, extents, XCB_ATOM_CARDINAL, 4);
+        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
+            const auto* side = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+            // left, right, top, bottom
+            return QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]), static_cast<int>(side[1]),
+                            static_cast<int>(side[3]));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+}
+
+}  // namespace carrier

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Talking to an X11 window manager about a window's frame, where Qt does
+// not say it: which buttons and functions the frame offers, and how large
+// the frame will be. Nothing happens on other platforms.
+#pragma once
+
+#include <QMargins>
+
+class QWidget;
+
+namespace carrier {
+
+// What a template's styles ask of the frame.
+struct Frame {
+    bool title = false;
+    bool system_menu = false;  // and with it the close box
+    bool minimize_box = false;
+    bool maximize_box = false;
+    bool resizable = false;
+};
+
+// Sets _MOTIF_WM_HINTS, functions and decorations alike, on `window`, which
+// has its native window but is not yet shown: Qt 6.4 sends no decorations
+// for a dialog with a title and no buttons, so window managers add them all.
+void announceFrame(QWidget& window, const Frame& frame);
+
+// Asks the window manager for the frame it will put around `window`, not
+// yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
+// answer. Null margins where there is none.
+QMargins expectedFrame(QWidget& window);
+
+}  // namespace carrier
