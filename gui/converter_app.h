@@ -3,11 +3,16 @@
 
 #include "cwinapp.h"
 
+class CConverterDlg;
+
 class CConverterApp : public CWinApp {
 public:
     CConverterApp();
 
     BOOL InitInstance() override;
+    // "Open with": exactly one existing file on the command line becomes the
+    // source; anything else is refused as a wrong pick is, changing nothing.
+    void OpenCommandLineFile(CConverterDlg& dlg);
 
     DECLARE_MESSAGE_MAP()
 };

@@ -1,10 +1,15 @@
 #include "converter_dlg.h"
 
+#include <string>
+
 #include "about_dlg.h"
+#include "cfile.h"
 #include "cfiledialog.h"
 #include "cwinapp.h"
 #include "error_dlg.h"
 #include "kabo/convert.h"
+#include "resources.h"
+#include "shellapi.h"
 
 namespace {
 
@@ -28,12 +33,13 @@ bool IsMidiPath(const CString& source)
 }
 
 BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
-ON_WM_SYSCOMMAND()
-ON_WM_PAINT()
-ON_WM_QUERYDRAGICON()
-ON_BN_CLICKED(IDC_SELECT_SOURCE, OnSelectSource)
-ON_BN_CLICKED(IDC_SELECT_DESTINATION, OnSelectDestination)
-ON_BN_CLICKED(IDC_CONVERT, OnConvert)
+    ON_WM_SYSCOMMAND()
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_SELECT_SOURCE, OnSelectSource)
+    ON_BN_CLICKED(IDC_SELECT_DESTINATION, OnSelectDestination)
+    ON_BN_CLICKED(IDC_CONVERT, OnConvert)
+    ON_WM_DROPFILES()
 END_MESSAGE_MAP()
 
 CConverterDlg::CConverterDlg(CWnd* pParent) : CDialog(CConverterDlg::IDD, pParent)
@@ -64,6 +70,7 @@ BOOL CConverterDlg::OnInitDialog()
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    DragAcceptFiles();
     return TRUE;  // the focus goes to the first tab stop, "Convert"
 }
 
@@ -145,4 +152,54 @@ void CConverterDlg::OnConvert()
     }
     CErrorDlg dlg(nullptr, result);
     dlg.DoModal();
+}
+
+BOOL CConverterDlg::OfferFile(const CString& path, int field)
+{
+    CFileStatus status;
+    if (CFile::GetStatus(path, status) == FALSE || (status.m_attribute & CFile::directory) != 0) return FALSE;
+    const bool shown = GetSafeHwnd() != nullptr;
+    if (shown) UpdateData(TRUE);  // keeps a description typed since the last exchange
+    (field == IDC_DESTINATION ? m_destination : m_source) = status.m_szFullName;
+    if (shown) UpdateData(FALSE);
+    return TRUE;
+}
+
+int CConverterDlg::FieldOfBoxAt(CPoint point) const
+{
+    const DialogTemplate* dialog = AfxFindDialogTemplate(IDD);
+    if (dialog == nullptr) return 0;
+    const auto inside = [](const ControlTemplate& box, const ControlTemplate& control) {
+        return control.x >= box.x && control.y >= box.y && control.x + control.cx <= box.x + box.cx &&
+               control.y + control.cy <= box.y + box.cy;
+    };
+    for (const ControlTemplate& box : dialog->controls) {
+        if (box.control_class != ControlClass::button || (box.style & BS_TYPEMASK) != BS_GROUPBOX) continue;
+        CRect area{box.x, box.y, box.x + box.cx, box.y + box.cy};
+        MapDialogRect(&area);
+        if (point.x < area.left || point.x >= area.right || point.y < area.top || point.y >= area.bottom) continue;
+        for (const ControlTemplate& field : dialog->controls)
+            if ((field.id == IDC_SOURCE || field.id == IDC_DESTINATION) && inside(box, field)) return field.id;
+    }
+    return 0;
+}
+
+void CConverterDlg::OnDropFiles(HDROP hDropInfo)
+{
+    // One file, as a pick gives; several are refused together.
+    if (DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0) == 1) {
+        std::string name(DragQueryFile(hDropInfo, 0, nullptr, 0), '\0');
+        DragQueryFile(hDropInfo, 0, name.data(), static_cast<UINT>(name.size() + 1));
+        CPoint at;
+        DragQueryPoint(hDropInfo, &at);
+        int field = FieldOfBoxAt(at);
+        if (field == 0) {
+            // Dropped elsewhere: a database is a destination, anything else a source.
+            const bool database = name.size() >= 4 && (name.compare(name.size() - 4, 4, ".pdb") == 0 ||
+                                                       name.compare(name.size() - 4, 4, ".PDB") == 0);
+            field = database ? IDC_DESTINATION : IDC_SOURCE;
+        }
+        if (!name.empty()) OfferFile(CString(name), field);
+    }
+    DragFinish(hDropInfo);
 }

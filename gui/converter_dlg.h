@@ -22,6 +22,11 @@ public:
     CString m_destination;
     CString m_description;
 
+    // Puts the full path of `path` into field `field` (IDC_SOURCE or
+    // IDC_DESTINATION) as a pick does, when it names an existing file that is
+    // not a folder; otherwise changes nothing and returns FALSE.
+    BOOL OfferFile(const CString& path, int field);
+
 protected:
     HICON m_hIcon;
 
@@ -34,6 +39,9 @@ protected:
     void OnSelectSource();
     void OnSelectDestination();
     void OnConvert();
+    void OnDropFiles(HDROP hDropInfo);
+    // The path field whose box holds `point`, in client pixels; 0 for none.
+    int FieldOfBoxAt(CPoint point) const;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -8,8 +8,8 @@
 #include "qt/focus_return.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
-ON_COMMAND(IDOK, CDialog::OnOK)
-ON_COMMAND(IDCANCEL, CDialog::OnCancel)
+    ON_COMMAND(IDOK, CDialog::OnOK)
+    ON_COMMAND(IDCANCEL, CDialog::OnCancel)
 END_MESSAGE_MAP()
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
@@ -83,6 +83,15 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void CDialog::MapDialogRect(CRect* rect) const
+{
+    if (m_window == nullptr || rect == nullptr) return;
+    const QRect mapped = carrier::mapDialogRect(static_cast<short>(rect->left), static_cast<short>(rect->top),
+                                                static_cast<short>(rect->Width()), static_cast<short>(rect->Height()),
+                                                m_window->units());
+    *rect = CRect{mapped.left(), mapped.top(), mapped.left() + mapped.width(), mapped.top() + mapped.height()};
+}
 
 BOOL CDialog::OnCmdMsg(UINT id)
 {

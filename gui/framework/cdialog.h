@@ -20,6 +20,9 @@ public:
     BOOL DestroyWindow();
     void EndDialog(int result);
 
+    // Dialog units to pixels, by the base units of the dialog's font.
+    void MapDialogRect(CRect* rect) const;
+
     // A command that no map of the dialog binds goes on to the application.
     BOOL OnCmdMsg(UINT id) override;
 

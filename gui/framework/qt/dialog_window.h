@@ -22,6 +22,7 @@ public:
     QWidget* control(int id) const;
     const ControlTemplate* control_template(int id) const;
     bool has_system_menu() const { return (template_.style & WS_SYSMENU) != 0; }
+    BaseUnits units() const { return units_; }
     void paint_default();
     void erase_background(QPainter& painter);
 

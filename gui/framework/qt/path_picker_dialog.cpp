@@ -13,7 +13,23 @@ namespace carrier {
 
 PathPickerDialog::PathPickerDialog(QWidget* parent, bool pathMustExist)
     : QFileDialog(parent), path_must_exist_(pathMustExist)
-{}
+{
+    setOption(QFileDialog::DontUseNativeDialog);
+}
+
+void PathPickerDialog::setVisible(bool visible)
+{
+    QFileDialog::setVisible(visible);  // makes the dialog's widgets the first time
+    if (!visible || prepared_) return;
+    prepared_ = true;
+    setProxyModel(new GermanFileModel(this));
+    // Size, type and date columns as wide as what they show, and room for them.
+    if (auto* details = findChild<QTreeView*>()) {
+        for (int column = 1; column < details->header()->count(); ++column)
+            details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    resize(size().expandedTo(QSize(760, 460)));
+}
 
 void PathPickerDialog::accept()
 {

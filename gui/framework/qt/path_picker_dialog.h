@@ -14,9 +14,11 @@ public:
     PathPickerDialog(QWidget* parent, bool pathMustExist);
 
     void accept() override;
+    void setVisible(bool visible) override;
 
 private:
     bool path_must_exist_;
+    bool prepared_ = false;
 };
 
 }  // namespace carrier

@@ -1,0 +1,341 @@
+// SPDX-License-Identifier: MIT
+// What a desktop user expects of kabo-en beyond its templates: names for a
+// screen reader, whole paths in tooltips, Tab in template order from any
+// control, a default button unlike the focused one, messages broken at
+// blanks, German pickers whose columns fit, and files given by "Open with"
+// or dropped on the window.
+#include <QAccessible>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTreeView>
+#include <QUrl>
+
+#include <vector>
+
+#include "cfiledialog.h"
+#include "error_dlg.h"
+#include "gui_test_support.h"
+#include "kabo/convert.h"
+#include "test_files.h"
+
+using kabo_test::TempDir;
+using kabo_test::write_file;
+
+class tst_Desktop : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(main_.open()); }
+    void cleanup()
+    {
+        CFileDialog::SetRunner({});
+        main_.close();
+        QVERIFY2(no_window_left_open(), "a test left a window open");
+    }
+
+    void every_control_has_a_name_a_screen_reader_can_speak_data();
+    void every_control_has_a_name_a_screen_reader_can_speak();
+    void error_dialog_is_described_by_its_message();
+    void a_path_field_shows_the_whole_path_as_its_tooltip();
+    void tab_from_a_clicked_path_field_goes_on_in_template_order_data();
+    void tab_from_a_clicked_path_field_goes_on_in_template_order();
+    void default_button_and_focused_button_look_different();
+    void messages_break_at_blanks_only();
+    void pickers_show_german_sizes_dates_and_types_in_columns_that_fit();
+    void a_minimised_dialog_without_a_minimise_box_comes_back();
+    void a_dropped_file_fills_the_field_of_its_box_data();
+    void a_dropped_file_fills_the_field_of_its_box();
+    void open_with_takes_one_existing_file_as_the_source_data();
+    void open_with_takes_one_existing_file_as_the_source();
+
+private:
+    QWidget* window() const { return dlg_.GetSafeHwnd(); }
+    QPoint box_point(const QString& title) const
+    {
+        for (QGroupBox* box : window()->findChildren<QGroupBox*>())
+            if (box->title() == title) return box->geometry().topLeft() + QPoint(box->width() - 10, box->height() / 2);
+        return QPoint(4, 4);  // outside every box
+    }
+
+    MainDialog main_;
+    TestConverterDlg& dlg_ = main_.dlg;
+};
+
+void tst_Desktop::every_control_has_a_name_a_screen_reader_can_speak_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Convert") << int{IDC_CONVERT} << "Convert";
+    QTest::newRow("source button") << int{IDC_SELECT_SOURCE} << "Select source file";
+    QTest::newRow("destination button") << int{IDC_SELECT_DESTINATION} << "Select destination file";
+    QTest::newRow("source field") << int{IDC_SOURCE} << "Source file";
+    QTest::newRow("destination field") << int{IDC_DESTINATION} << "Destination file";
+    QTest::newRow("description") << int{IDC_DESCRIPTION} << "Description";
+}
+
+void tst_Desktop::every_control_has_a_name_a_screen_reader_can_speak()
+{
+    QFETCH(int, id);
+    QFETCH(QString, name);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(dlg_.GetDlgItem(id));
+    QVERIFY(control != nullptr);
+    QCOMPARE(control->text(QAccessible::Name), name);
+}
+
+void tst_Desktop::error_dialog_is_described_by_its_message()
+{
+    CErrorDlg dlg(nullptr, kabo::bitmap_too_large);
+    QString description;
+    ModalWatcher watcher([&](QWidget* modal) {
+        description = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Description);
+        press_escape(modal);
+    });
+    dlg.DoModal();
+    QVERIFY(watcher.seen());
+    QCOMPARE(description, QString("The maximum logo size is 200x200!"));
+}
+
+void tst_Desktop::a_path_field_shows_the_whole_path_as_its_tooltip()
+{
+    const QString path = "/tmp/" + QString(150, 'p') + "/ring.mid";
+    dlg_.m_source = QFile::encodeName(path).constData();
+    dlg_.UpdateData(FALSE);
+    QCOMPARE(line_edit(dlg_, IDC_SOURCE)->toolTip(), path);
+    QCOMPARE(line_edit(dlg_, IDC_SOURCE)->cursorPosition(), 0);  // the field itself shows the start
+}
+
+void tst_Desktop::tab_from_a_clicked_path_field_goes_on_in_template_order_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("after_tab");
+    QTest::addColumn<int>("after_backtab");
+    QTest::newRow("source field") << int{IDC_SOURCE} << int{IDC_SELECT_DESTINATION} << int{IDC_SELECT_SOURCE};
+    QTest::newRow("destination field") << int{IDC_DESTINATION} << int{IDC_SELECT_DESTINATION} << int{IDC_SELECT_SOURCE};
+}
+
+void tst_Desktop::tab_from_a_clicked_path_field_goes_on_in_template_order()
+{
+    QFETCH(int, clicked);
+    QFETCH(int, after_tab);
+    QFETCH(int, after_backtab);
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    for (const auto& [key, expected] : {std::pair{Qt::Key_Tab, after_tab}, std::pair{Qt::Key_Backtab, after_backtab}}) {
+        QTest::mouseClick(dlg_.GetDlgItem(clicked), Qt::LeftButton);
+        QCOMPARE(window()->focusWidget(), dlg_.GetDlgItem(clicked));
+        QTest::keyClick(window()->focusWidget(), key);
+        QCOMPARE(window()->focusWidget(), dlg_.GetDlgItem(expected));
+    }
+}
+
+void tst_Desktop::default_button_and_focused_button_look_different()
+{
+    window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window()));
+    QWidget* convert = dlg_.GetDlgItem(IDC_CONVERT);
+    QWidget* pick = dlg_.GetDlgItem(IDC_SELECT_SOURCE);
+    const auto dark = [](QRgb c) { return qGray(c) < 80; };
+    // The thick frame: the outermost line is dark all along.
+    const auto framed = [&](QWidget* button) {
+        const QImage image = button->grab().toImage();
+        for (int y = 2; y < image.height() - 2; ++y)
+            if (!dark(image.pixel(0, y))) return false;
+        return true;
+    };
+    // The dotted rectangle: dots and gaps alternate down its left side.
+    const auto dotted = [&](QWidget* button) {
+        const QImage image = button->grab().toImage();
+        int changes = 0;
+        for (int y = 5; y < image.height() - 6; ++y)
+            if (dark(image.pixel(4, y)) != dark(image.pixel(4, y + 1))) ++changes;
+        return changes >= 4;
+    };
+
+    // Typing in the description: "Convert" is the default, nothing is dotted.
+    dlg_.GetDlgItem(IDC_DESCRIPTION)->setFocus();
+    QVERIFY(framed(convert));
+    QVERIFY(!dotted(convert));
+    QVERIFY(!framed(pick));
+    QVERIFY(!dotted(pick));
+    // On a push button the focus makes it the default for the time being, as
+    // the platform does: it has both, and "Convert" neither.
+    pick->setFocus();
+    QVERIFY(framed(pick));
+    QVERIFY(dotted(pick));
+    QVERIFY(!framed(convert));
+    QVERIFY(!dotted(convert));
+}
+
+void tst_Desktop::messages_break_at_blanks_only()
+{
+    CErrorDlg dlg(nullptr, kabo::bitmap_wrong_depth);
+    QStringList line_ends;
+    ModalWatcher watcher([&](QWidget* modal) {
+        auto* message = modal->findChild<QPlainTextEdit*>();
+        for (QTextBlock block = message->document()->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                line_ends << block.text().mid(line.textStart() + line.textLength() - 2, 2);
+            }
+        }
+        press_escape(modal);
+    });
+    dlg.DoModal();
+    QVERIFY(watcher.seen());
+    QVERIFY(!line_ends.isEmpty());
+    for (const QString& end : line_ends) QVERIFY2(end.endsWith(' '), qPrintable(end));
+}
+
+void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit()
+{
+    TempDir dir;
+    write_file(dir / "logo.bmp", kabo_test::make_bitmap({40, 40, 1, 0}));
+    QStringList row;
+    bool columns_fit = true;
+    QString cut;
+    CFileDialog::SetRunner([&](QFileDialog& dialog) -> int {
+        dialog.setDirectory(QString::fromStdString(dir.path()));
+        dialog.show();
+        auto* view = dialog.findChild<QTreeView*>();
+        QAbstractItemModel* model = view->model();
+        if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; })) return int{QDialog::Rejected};
+        QTest::qWait(200);  // the model fills in sizes and dates
+        for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
+            const QModelIndex cell = model->index(0, column, view->rootIndex());
+            row << cell.data().toString();
+            const int needed = view->fontMetrics().horizontalAdvance(cell.data().toString());
+            if (column > 0 && view->header()->sectionSize(column) < needed) {
+                columns_fit = false;
+                cut += cell.data().toString() + " ";
+            }
+        }
+        dialog.hide();
+        return int{QDialog::Rejected};
+    });
+    CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "Bitmap (*.bmp)|*.bmp||");
+    picker.DoModal();
+    QCOMPARE(row.size(), 4);
+    QCOMPARE(row[0], QString("logo.bmp"));
+    const QFileInfo logo(QString::fromStdString(dir / "logo.bmp"));
+    QCOMPARE(row[1], QLocale(QLocale::German, QLocale::Germany).formattedDataSize(logo.size()));
+    QVERIFY(row[1] != QLocale::c().formattedDataSize(logo.size()));
+    QCOMPARE(row[2], QString("Windows-BMP-Bild"));
+    QCOMPARE(row[3],
+             QLocale(QLocale::German)
+                 .toString(QFileInfo(QString::fromStdString(dir / "logo.bmp")).lastModified(), QLocale::ShortFormat));
+    QVERIFY2(columns_fit, qPrintable(cut));
+}
+
+void tst_Desktop::a_minimised_dialog_without_a_minimise_box_comes_back()
+{
+    CErrorDlg dlg(nullptr, kabo::no_source);
+    bool restored = false;
+    ModalWatcher watcher([&](QWidget* modal) {
+        modal->showMinimized();
+        QTRY_VERIFY(!modal->isMinimized());
+        restored = modal->isVisible();
+        press_escape(modal);
+    });
+    dlg.DoModal();
+    QVERIFY(watcher.seen());
+    QVERIFY(restored);
+}
+
+void tst_Desktop::a_dropped_file_fills_the_field_of_its_box_data()
+{
+    QTest::addColumn<QString>("box");  // the box's title, or empty for none
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("destination");
+    QTest::newRow("bitmap on the source box") << "Source" << QStringList{"logo.bmp"} << "logo.bmp"
+                                              << "";
+    QTest::newRow("database on the destination box") << "Destination" << QStringList{"old.pdb"} << ""
+                                                     << "old.pdb";
+    QTest::newRow("the box decides, not the name") << "Destination" << QStringList{"logo.bmp"} << ""
+                                                   << "logo.bmp";
+    QTest::newRow("database elsewhere") << "Describtion" << QStringList{"old.pdb"} << ""
+                                        << "old.pdb";
+    QTest::newRow("melody outside the boxes") << "" << QStringList{"ring.mid"} << "ring.mid"
+                                              << "";
+    QTest::newRow("two files") << "Source" << QStringList{"logo.bmp", "ring.mid"} << ""
+                               << "";
+    QTest::newRow("a folder") << "Source" << QStringList{"folder"} << ""
+                              << "";
+    QTest::newRow("no such file") << "Source" << QStringList{"missing.bmp"} << ""
+                                  << "";
+}
+
+void tst_Desktop::a_dropped_file_fills_the_field_of_its_box()
+{
+    QFETCH(QString, box);
+    QFETCH(QStringList, files);
+    QFETCH(QString, source);
+    QFETCH(QString, destination);
+    TempDir dir;
+    for (const char* name : {"logo.bmp", "ring.mid", "old.pdb"}) write_file(dir / name, {1, 2, 3});
+    mkdir((dir / "folder").c_str(), 0755);
+    const QString folder = QString::fromStdString(dir.path()) + "/";
+    line_edit(dlg_, IDC_DESCRIPTION)->setText("typed");
+    QVERIFY(window()->acceptDrops());
+
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(folder + file);
+    data.setUrls(urls);
+    const QPoint at = box_point(box);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window(), &drop);
+
+    QCOMPARE(line_edit(dlg_, IDC_SOURCE)->text(), source.isEmpty() ? QString() : folder + source);
+    QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), destination.isEmpty() ? QString() : folder + destination);
+    QCOMPARE(line_edit(dlg_, IDC_DESCRIPTION)->text(), QString("typed"));
+}
+
+void tst_Desktop::open_with_takes_one_existing_file_as_the_source_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("source");  // relative to the test's folder
+    QTest::newRow("a bitmap") << QStringList{"logo.bmp"} << "logo.bmp";
+    QTest::newRow("no argument") << QStringList{} << "";
+    QTest::newRow("two files") << QStringList{"logo.bmp", "ring.mid"} << "";
+    QTest::newRow("a folder") << QStringList{"folder"} << "";
+    QTest::newRow("no such file") << QStringList{"missing.bmp"} << "";
+    QTest::newRow("an option") << QStringList{"-x"} << "";
+}
+
+void tst_Desktop::open_with_takes_one_existing_file_as_the_source()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, source);
+    TempDir dir;
+    for (const char* name : {"logo.bmp", "ring.mid"}) write_file(dir / name, {1, 2, 3});
+    mkdir((dir / "folder").c_str(), 0755);
+    // Relative names, as a file manager may give them, from the file's folder.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(dir.path()));
+    std::vector<QByteArray> texts{"kabo-en"};
+    for (const QString& argument : arguments) texts.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& text : texts) argv.push_back(text.data());
+    AfxWinInit(static_cast<int>(argv.size()), argv.data());
+    CConverterDlg fresh;
+    theApp.OpenCommandLineFile(fresh);
+    QDir::setCurrent(previous);
+    QCOMPARE(QString::fromUtf8(fresh.m_source.str()),
+             source.isEmpty() ? QString() : QString::fromStdString(dir.path()) + "/" + source);
+    QVERIFY(fresh.m_destination.IsEmpty());
+}
+
+KABO_GUI_TEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"
