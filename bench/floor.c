@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The least any converter must do: one read of the source and one write of
  * the 86-byte front plus the source into a new or replaced file. */
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // bmpkabo / midikabo: converts one bitmap or melody from the command line.
 // The name it is started under chooses the kind and silent mode; the result
 // is its exit status and at most one line on standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "converter_app.h"
 
 #include "converter_dlg.h"

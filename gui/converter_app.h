@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The application object of kabo-en: runs the main dialog and ends with it.
 #pragma once
 

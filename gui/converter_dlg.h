@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main dialog: source and destination pickers, the description and
 // the Convert command.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error report: a warning icon, the message for a result code and OK.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cwinapp.h"
 
 int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared by run-examples and run-tests: installs the Debian packages that
 # are missing and builds the project. Sourced, not run.
 

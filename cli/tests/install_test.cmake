@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs into a scratch prefix and checks that all four names of the
 # converter are there, the three aliases as links to the program, and the
 # dialog program with its desktop entry and icons when it is built.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Admission of a Windows bitmap by its first 54 header bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "kabo/convert.h"
 
 #include <array>

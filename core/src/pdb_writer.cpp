@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "pdb_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed front of a single-record Palm database: the 78-byte database
 // header and the 8-byte record list entry. All numbers are big-endian.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owns one POSIX file descriptor and closes it on every path.
 #pragma once
 

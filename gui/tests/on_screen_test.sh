@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Starts the real kabo-en on a virtual X server, as a user would see it:
 # the window "KABO - EN" appears, Enter on the empty form shows the error
 # dialog, and Escape first closes that, then ends the program.

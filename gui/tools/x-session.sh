@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
 # Sets DISPLAY; needs Xvfb, openbox and xdotool.
