@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Writes the program icon's pictures as PNG files for the desktop:
-// write_icons FOLDER gives FOLDER/16x16/kabo-en.png and FOLDER/32x32/kabo-en.png.
+// write_icons FOLDER NAME gives FOLDER/16x16/NAME.png up to FOLDER/256x256/NAME.png.
 #include <QDir>
 #include <QImage>
 
@@ -12,17 +12,24 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fputs("usage: write_icons FOLDER\n", stderr);
+    if (argc != 3) {
+        std::fputs("usage: write_icons FOLDER NAME\n", stderr);
         return 2;
     }
     const IconResource* icon = AfxFindIcon(IDR_MAINFRAME);
     if (icon == nullptr) return 1;
-    for (const IconImage& image : icon->images) {
-        const QString size = QString("%1x%2").arg(image.width).arg(image.height);
-        const QString folder = QString::fromLocal8Bit(argv[1]) + "/" + size;
-        if (!QDir().mkpath(folder) || !carrier::toImage(image).save(folder + "/kabo-en.png", "PNG")) {
-            std::fprintf(stderr, "write_icons: cannot write %s\n", qPrintable(folder + "/kabo-en.png"));
+    // Pixel art grows by whole factors only: each size from the largest
+    // picture that divides it.
+    for (const int size : {16, 32, 48, 64, 128, 256}) {
+        const IconImage* source = nullptr;
+        for (const IconImage& image : icon->images)
+            if (size % image.width == 0 && (source == nullptr || image.width > source->width)) source = &image;
+        if (source == nullptr) return 1;
+        const QImage picture = carrier::toImage(*source).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QString folder = QString::fromLocal8Bit(argv[1]) + QString("/%1x%1").arg(size);
+        const QString file = folder + "/" + QString::fromLocal8Bit(argv[2]) + ".png";
+        if (!QDir().mkpath(folder) || !picture.save(file, "PNG")) {
+            std::fprintf(stderr, "write_icons: cannot write %s\n", qPrintable(file));
             return 1;
         }
     }
