@@ -1,22 +1,35 @@
 # SPDX-License-Identifier: MIT
-# Shared by run-examples and run-tests: installs the Debian packages that
-# are missing and builds the project. Sourced, not run.
-
-# What building needs: the console program, the dialog program on Qt 6
-# with its German framework texts and its narrow dialog font.
-build_packages=(cmake make g++ libgtest-dev qt6-base-dev qt6-translations-l10n
-  fonts-dejavu-core fonts-dejavu-extra)
-# What the tests add: a virtual X server with a window manager for the test
-# that starts kabo-en on screen, the desktop entry check, and what the
-# screenshot script gui/tools/screenshots takes its pictures with; strace and
-# acl for the fault sweep, clang with its libFuzzer runtime for the fuzzer.
-test_packages=(xvfb xauth openbox xdotool x11-utils desktop-file-utils imagemagick
-  strace acl clang libclang-rt-14-dev)
+# Shared by run-examples, run-tests and the benchmarks: installs what
+# debian/control's Build-Depends lists and builds the project. Sourced, not
+# run. Build profiles choose a part of that list: nocheck leaves out the test
+# tools, pkg.kabo.nogui the dialog program and Qt.
 
 as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null; then
+    sudo "$@"
+  else
+    echo "Installing packages needs root: run as root or install sudo." >&2
+    exit 1
+  fi
 }
 
+# install_build_deps [PROFILES]: Build-Depends for the given build profiles.
+install_build_deps() {
+  local profiles=${1:-}
+  # A machine that has everything does not ask for root.
+  if command -v dpkg-checkbuilddeps >/dev/null &&
+    dpkg-checkbuilddeps ${profiles:+-P "$profiles"} debian/control >/dev/null 2>&1; then
+    return 0
+  fi
+  echo "Installing what debian/control lists${profiles:+ (build profiles: $profiles)}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq --no-install-recommends \
+    ${profiles:+-P "$profiles"} ./
+}
+
+# ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {
   local missing=()
   local package
@@ -44,4 +57,11 @@ configure_and_build() {
   fi
   rm -f "$log"
   cmake --build "$dir" -j "$(nproc)"
+}
+
+# Started with sudo, the tree stays the user's: what this run made goes back.
+give_back() {  # give_back PATH...
+  if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_UID:-}" ]; then
+    chown -R "$SUDO_UID:${SUDO_GID:-$SUDO_UID}" "$@"
+  fi
 }

@@ -3,6 +3,15 @@
 # calling script and stops both when it exits. Sourced, not run.
 # Sets DISPLAY; needs Xvfb, openbox and xdotool.
 
+# A test that needs a missing tool skips itself (status 77) and says which
+# package brings it.
+for x_session_tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils xprop:x11-utils; do
+  command -v "${x_session_tool%%:*}" >/dev/null || {
+    echo "skipped: ${x_session_tool%%:*} is not installed (Debian package ${x_session_tool#*:})"
+    exit 77
+  }
+done
+
 x_session_dir=$(mktemp -d)
 x_session_cleanup() {
   [ -n "${x_session_wm:-}" ] && kill "$x_session_wm" 2>/dev/null
