@@ -107,7 +107,9 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
   prepare "$scenario"
   local before
   before=$(listing)
-  convert -e trace="$calls" "${fixed[@]}" || { echo "$scenario: fails without a fault"; exit 1; }
+  # fcntl marks where the converter's own work begins: the calls of the
+  # dynamic loader before it are not the converter's to handle.
+  convert -e trace="$calls,fcntl" "${fixed[@]}" || { echo "$scenario: fails without a fault"; exit 1; }
   cp "$destination" "$work/reference"
   local trace="$work/reference-trace"
   cp "$work/log/trace" "$trace"
@@ -118,8 +120,9 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
   local points
   points=$(awk -F'(' '/^[a-z0-9_]+\(/ {
       call = $1; n[call]++
+      if (call == "fcntl") { started = 1; next }
       if (call == "pwrite64") writing = 1
-      print call, n[call], writing + 0 }' "$trace")
+      if (started) print call, n[call], writing + 0 }' "$trace")
   local call occurrence writing error status
   while read -r call occurrence writing; do
     [ "$call" != "$skipped" ] || continue

@@ -22,7 +22,9 @@ x_session_cleanup() {
 trap x_session_cleanup EXIT
 
 # -displayfd picks a free display and tells its number once it is ready.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$x_session_dir/display" 2>/dev/null &
+# No autorepeat: on a loaded machine a key held by xdotool for a moment too
+# long must not come twice.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$x_session_dir/display" 2>/dev/null &
 x_session_server=$!
 for _ in $(seq 100); do
   [ -s "$x_session_dir/display" ] && break
