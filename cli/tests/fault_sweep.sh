@@ -178,7 +178,10 @@ without_unnamed_files() {
 }
 without_unnamed_files new
 without_unnamed_files replace
-if [ "$(id -u)" -eq 0 ]; then
+if [ "$(id -u)" -eq 0 ] && ! command -v setfacl >/dev/null; then
+  echo "skipped the owner and ACL sweep: setfacl is not installed (Debian package acl)"
+  sweep in_place -
+elif [ "$(id -u)" -eq 0 ]; then
   sweep replace_owner_and_acl -
   sweep in_place -
 else
