@@ -101,10 +101,6 @@ xdotool windowactivate --sync "$error" key Escape
 active_is "$main" || fail "after the Error dialog the main window is not active"
 
 xdotool key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "Escape did not end the program"
+ended_within_5s "$pid" || fail "Escape did not end the program"
 wait "$pid" || fail "kabo-en ended with status $?"
 echo "PASS: picked by typing with the focus kept, converted, frames and centring as asked, no lasting minimise"

@@ -26,10 +26,6 @@ done
 kill -0 "$pid" 2>/dev/null || fail "closing the error dialog ended the program"
 
 xdotool windowactivate --sync "$main" key Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.05
-done
-kill -0 "$pid" 2>/dev/null && fail "Escape did not end the program"
+ended_within_5s "$pid" || fail "Escape did not end the program"
 wait "$pid" || fail "kabo-en ended with status $?"
 echo "PASS: window shown, error dialog shown and closed, Escape ended kabo-en"

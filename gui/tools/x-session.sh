@@ -47,3 +47,12 @@ wait_for_window() {
   done
   return 1
 }
+
+# ended_within_5s PID: whether the process ends within five seconds.
+ended_within_5s() {
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || return 0
+    sleep 0.05
+  done
+  return 1
+}
