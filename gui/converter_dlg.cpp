@@ -106,23 +106,13 @@ HCURSOR CConverterDlg::OnQueryDragIcon() { return m_hIcon; }
 void CConverterDlg::OnSelectSource()
 {
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, source_filter);
-    if (dlg.DoModal() == IDOK) {
-        // Read the fields first, so that a description typed since the last
-        // exchange survives the pick.
-        UpdateData(TRUE);
-        m_source = dlg.GetPathName();
-        UpdateData(FALSE);
-    }
+    if (dlg.DoModal() == IDOK) SetPath(IDC_SOURCE, dlg.GetPathName());
 }
 
 void CConverterDlg::OnSelectDestination()
 {
     CFileDialog dlg(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, destination_filter);
-    if (dlg.DoModal() == IDOK) {
-        UpdateData(TRUE);
-        m_destination = dlg.GetPathName();
-        UpdateData(FALSE);
-    }
+    if (dlg.DoModal() == IDOK) SetPath(IDC_DESTINATION, dlg.GetPathName());
 }
 
 void CConverterDlg::OnConvert()
@@ -159,11 +149,18 @@ BOOL CConverterDlg::OfferFile(const CString& path, int field)
 {
     CFileStatus status;
     if (CFile::GetStatus(path, status) == FALSE || (status.m_attribute & CFile::directory) != 0) return FALSE;
-    const bool shown = GetSafeHwnd() != nullptr;
-    if (shown) UpdateData(TRUE);  // keeps a description typed since the last exchange
-    (field == IDC_DESTINATION ? m_destination : m_source) = status.m_szFullName;
-    if (shown) UpdateData(FALSE);
+    SetPath(field, status.m_szFullName);
     return TRUE;
+}
+
+void CConverterDlg::SetPath(int field, const CString& path)
+{
+    // Read the fields first, so that a description typed since the last
+    // exchange survives the pick. Before the window exists there are none.
+    const bool shown = GetSafeHwnd() != nullptr;
+    if (shown) UpdateData(TRUE);
+    (field == IDC_DESTINATION ? m_destination : m_source) = path;
+    if (shown) UpdateData(FALSE);
 }
 
 int CConverterDlg::FieldOfBoxAt(CPoint point) const

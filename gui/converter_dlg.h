@@ -41,6 +41,8 @@ protected:
     void OnSelectDestination();
     void OnConvert();
     void OnDropFiles(HDROP hDropInfo);
+    // Puts `path` into field `field` (IDC_SOURCE or IDC_DESTINATION) and its member.
+    void SetPath(int field, const CString& path);
     // The path field whose box holds `point`, in client pixels; 0 for none.
     int FieldOfBoxAt(CPoint point) const;
 

@@ -17,6 +17,7 @@
 
 #include "kabo/convert.h"
 #include "replacement.h"
+#include "same_file.h"
 #include "signal_guards.h"
 #include "unique_fd.h"
 
@@ -25,7 +26,18 @@ namespace {
 
 constexpr char access_acl[] = "system.posix_acl_access";
 
-bool is_same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// A path's folder and last name, as written: "." for a bare name.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+
+FolderAndName split_path(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
+}
 
 bool write_all(int fd, std::span<const unsigned char> bytes)
 {
@@ -102,11 +114,9 @@ bool locate(int fd, Location& where)
     char path[PATH_MAX];
     const ssize_t length = ::readlink(self, path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return false;
-    const std::string found(path, static_cast<std::size_t>(length));
-    const auto slash = found.find_last_of('/');
-    where.name = found.substr(slash + 1);
-    const std::string folder = slash == 0 ? std::string("/") : found.substr(0, slash);
-    where.folder = UniqueFd(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FolderAndName found = split_path(std::string(path, static_cast<std::size_t>(length)));
+    where.name = std::move(found.name);
+    where.folder = UniqueFd(::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     return static_cast<bool>(where.folder);
 }
 
@@ -254,13 +264,7 @@ int create_through_link(const char* path, const struct stat& source, std::span<c
 // looked up. Sets `taken` when a file of that name appeared meanwhile.
 int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken)
 {
-    const std::string given(path);
-    const auto slash = given.find_last_of('/');
-    const std::string folder_path = slash == std::string::npos ? std::string(".")
-                                    : slash == 0               ? std::string("/")
-                                                               : given.substr(0, slash);
-    const std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
-
+    const auto [folder_path, name] = split_path(path);
     UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!folder) return destination_unopenable;
     Replacement fresh(folder.get());

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "same_file.h"
+
 namespace kabo {
 namespace {
 
@@ -40,8 +42,6 @@ int link_unnamed(int fd, int folder, const char* name)
     // Without /proc only a caller allowed to link any descriptor gets here.
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
-
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
@@ -99,7 +99,7 @@ int Replacement::replace(const std::string& name, const struct stat& expected)
     if (error == 0 && !fd_.close()) error = errno;
     if (error == 0) {
         struct stat now {};
-        if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_file(now, expected))
+        if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !is_same_file(now, expected))
             error = ESTALE;
     }
     if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0) error = errno;

@@ -10,7 +10,6 @@ BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status)
     const QFileInfo file(QFile::decodeName(fileName));
     if (!file.exists()) return FALSE;
     status.m_attribute = file.isDir() ? directory : normal;
-    if (!file.isWritable()) status.m_attribute |= readOnly;
     status.m_szFullName = QFile::encodeName(file.absoluteFilePath()).constData();
     return TRUE;
 }

@@ -5,13 +5,13 @@
 #include "cstring.h"
 
 struct CFileStatus {
-    BYTE m_attribute = 0;  // CFile::directory and the like
+    BYTE m_attribute = 0;  // CFile::directory or CFile::normal
     CString m_szFullName;  // the absolute path, in the file system's encoding
 };
 
 class CFile {
 public:
-    enum Attribute : BYTE { normal = 0x00, readOnly = 0x01, directory = 0x10 };
+    enum Attribute : BYTE { normal = 0x00, directory = 0x10 };
 
     // FALSE when nothing of that name exists; else fills `status`.
     static BOOL GetStatus(LPCTSTR fileName, CFileStatus& status);
