@@ -7,6 +7,9 @@
 # Checks too the frames asked of the window manager, that frames are centred
 # (on the work area, and a dialog on its owner), and that a dialog without
 # a minimise box does not stay minimised.
+#
+# Keys go out only once the program has shown, through its event trace and
+# the X server, that the keyboard is where the next key must land.
 set -euo pipefail
 program=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
@@ -18,24 +21,8 @@ cp "$examples/logo.bmp" "$work/logo.bmp"
 
 "$program" &
 pid=$!
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*" >&2; tail -n 12 "$KABO_EVENT_TRACE" | sed 's/^/  trace: /' >&2; kill "$pid" 2>/dev/null; exit 1; }
 
-active_is() {  # active_is WINDOW: waits up to 5 s for WINDOW to be the active one
-  for _ in $(seq 100); do
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ] && return 0
-    sleep 0.05
-  done
-  return 1
-}
-new_active_window() {  # prints the active window once it is another than $1
-  local now
-  for _ in $(seq 100); do
-    now=$(xdotool getactivewindow 2>/dev/null || true)
-    [ -n "$now" ] && [ "$now" != "$1" ] && { echo "$now"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
 # The window manager's frame around a client window: x y width height.
 frame_of() {
   local frame
@@ -49,6 +36,20 @@ centred_on() {  # centred_on "x y w h" "x y w h": the first centred on the secon
     exit !(dx <= 2 && dx >= -2 && dy <= 2 && dy >= -2) }'
 }
 motif_hints() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
+viewable() { xwininfo -id "$1" | grep -q IsViewable; }
+
+# pick WINDOW_TITLE TYPED_FIRST TYPED_THEN: in the picker that has just
+# been asked for, types the first part of a path, waits for the completion
+# list, types the rest and presses Enter.
+pick() {
+  wait_for_focus "$1: fileNameEdit" || fail "no $1 picker took the keyboard"
+  local mark
+  mark=$(trace_mark)
+  xdotool type --delay 30 "$2"
+  wait_for_event "$mark" "shown popup QListView" || fail "the $1 picker showed no completion list"
+  xdotool type --delay 30 "$3"
+  xdotool key Return
+}
 
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 # Title, border, menu and minimise; functions move, minimise and close.
@@ -58,49 +59,63 @@ centred_on "$(frame_of "$main")" "$work_area" ||
   fail "main frame $(frame_of "$main") is not centred on the work area $work_area"
 
 xdotool windowactivate --sync "$main"
-active_is "$main" || fail "the main window is not active at the start"
+wait_for_focus "KABO - EN: Convert" || fail "the main window is not active with Convert focused at the start"
 
 # The source: Tab from "Convert" to its "Select File", Space opens the picker.
-xdotool key Tab space
-picker=$(new_active_window "$main") || fail "no Open picker appeared"
-xdotool type --delay 30 "$work/lo"
-sleep 0.6  # the completion list shows "logo.bmp"
-xdotool type --delay 30 "go.bmp"
-sleep 0.3
-xdotool key Return
-active_is "$main" || fail "after the Open picker the main window is not active (active: $(xdotool getactivewindow))"
+xdotool key Tab
+wait_for_focus "KABO - EN: Select source file" || fail "Tab from Convert did not reach the source's Select File"
+xdotool key space
+pick Öffnen "$work/lo" "go.bmp"
+wait_for_focus "KABO - EN: Select source file" || fail "after the Open picker the keyboard is not back on Select File"
 
 # The keyboard is back on the source "Select File": Tab reaches the next one.
-xdotool key Tab space
-picker=$(new_active_window "$main") || fail "Tab and Space after the pick opened no Save As picker"
-xdotool type --delay 30 "$work/out"
-sleep 0.6
-xdotool key Return
-active_is "$main" || { import -window root /tmp/shot.png; fail "after the Save As picker the main window is not active ($(xdotool getactivewindow getwindowname))"; }
+xdotool key Tab
+wait_for_focus "KABO - EN: Select destination file" || fail "Tab after the pick did not reach the destination's Select File"
+xdotool key space
+pick "Speichern unter" "$work/o" "ut"
+wait_for_focus "KABO - EN: Select destination file" || fail "after the Save As picker the keyboard is not back on Select File"
 
 xdotool key Tab
+wait_for_focus "KABO - EN: Description" || fail "Tab did not reach the description"
 xdotool type --delay 30 "Logo"
 xdotool key Return
-for _ in $(seq 100); do [ -s "$work/out.pdb" ] && break; sleep 0.05; done
-[ -s "$work/out.pdb" ] || fail "Enter in the description converted nothing"
+wait_until test -s "$work/out.pdb" || fail "Enter in the description converted nothing"
 [ "$(head -c 4 "$work/out.pdb")" = Logo ] || fail "the database is not named Logo"
 [ "$(stat -c %s "$work/out.pdb")" = $((86 + $(stat -c %s "$work/logo.bmp"))) ] || fail "the database has the wrong size"
 
 # The emptied form: Enter gives the Error dialog, titled and bordered only.
+mark=$(trace_mark)
 xdotool key Return
-error=$(wait_for_window "Error") || fail "Enter on the empty form showed no error dialog"
+wait_for_event "$mark" "shown Error" || fail "Enter on the empty form showed no error dialog"
+error=$(wait_for_window "Error") || fail "the error dialog is not visible"
+wait_for_focus "Error: OK" || fail "the error dialog did not take the keyboard"
 [ "$(motif_hints "$error")" = "0x3, 0x4, 0xa, 0x0, 0x0" ] || fail "Error dialog hints: $(motif_hints "$error")"
 centred_on "$(frame_of "$error")" "$(frame_of "$main")" ||
   fail "Error frame $(frame_of "$error") is not centred on the main frame $(frame_of "$main")"
+
+# Minimised all the same (as a taskbar could), the dialog and its owner
+# come back. The window manager handles requests in order, so once it has
+# carried out a later one (the number of desktops) it has seen the first.
+xprop -spy -id "$error" WM_STATE >"$x_session_dir/error-state" 2>/dev/null &
+spy=$!
+desktops=$(xdotool get_num_desktops)
 xdotool windowminimize "$error"
-sleep 0.5
-for window in "$error" "$main"; do
-  xwininfo -id "$window" | grep -q "IsViewable" || fail "window $window stayed minimised"
-done
-xdotool windowactivate --sync "$error" key Escape
-active_is "$main" || fail "after the Error dialog the main window is not active"
+xdotool set_num_desktops $((desktops + 1))
+wait_until test "$(xdotool get_num_desktops)" = $((desktops + 1)) || fail "the window manager handled no request"
+xdotool set_num_desktops "$desktops"
+if grep -q 'window state: Iconic' "$x_session_dir/error-state"; then
+  wait_until viewable "$error" || fail "the error dialog stayed minimised"
+  wait_until viewable "$main" || fail "the main window stayed minimised"
+fi
+kill "$spy" 2>/dev/null || true
+for window in "$error" "$main"; do viewable "$window" || fail "window $window is not shown"; done
+
+xdotool windowactivate --sync "$error"
+wait_for_focus "Error: OK" || fail "the error dialog does not have the keyboard after it came back"
+xdotool key Escape
+wait_for_focus "KABO - EN: Description" || fail "after the Error dialog the keyboard is not back on the description"
 
 xdotool key Escape
-ended_within_5s "$pid" || fail "Escape did not end the program"
+wait_for_end "$pid" || fail "Escape did not end the program"
 wait "$pid" || fail "kabo-en ended with status $?"
 echo "PASS: picked by typing with the focus kept, converted, frames and centring as asked, no lasting minimise"

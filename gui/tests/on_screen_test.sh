@@ -10,22 +10,24 @@ export XDG_CONFIG_HOME="$x_session_dir/config"
 
 "$program" &
 pid=$!
-fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+fail() { echo "FAIL: $*" >&2; tail -n 8 "$KABO_EVENT_TRACE" | sed 's/^/  trace: /' >&2; kill "$pid" 2>/dev/null; exit 1; }
 
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 geometry=$(xdotool getwindowgeometry "$main" | awk '/Geometry/ { print $2 }')
 [ "$geometry" = 480x375 ] || fail "the window is $geometry, not 480x375"
 
-xdotool windowactivate --sync "$main" key Return
-error=$(wait_for_window "Error") || fail "Enter on the empty form showed no error dialog"
-xdotool windowactivate --sync "$error" key Escape
-for _ in $(seq 100); do
-  xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 || break
-  sleep 0.05
-done
+xdotool windowactivate --sync "$main"
+wait_for_focus "KABO - EN: Convert" || fail "the main window is not active with Convert focused"
+xdotool key Return
+wait_for_window "Error" >/dev/null || fail "Enter on the empty form showed no error dialog"
+wait_for_focus "Error: OK" || fail "the error dialog did not take the keyboard"
+mark=$(trace_mark)
+xdotool key Escape
+wait_for_event "$mark" "hidden Error" || fail "Escape did not close the error dialog"
+wait_for_focus "KABO - EN: Convert" || fail "after the error dialog the keyboard is not back on Convert"
 kill -0 "$pid" 2>/dev/null || fail "closing the error dialog ended the program"
 
-xdotool windowactivate --sync "$main" key Escape
-ended_within_5s "$pid" || fail "Escape did not end the program"
+xdotool key Escape
+wait_for_end "$pid" || fail "Escape did not end the program"
 wait "$pid" || fail "kabo-en ended with status $?"
 echo "PASS: window shown, error dialog shown and closed, Escape ended kabo-en"

@@ -1,7 +1,12 @@
 # SPDX-License-Identifier: MIT
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
-# Sets DISPLAY; needs Xvfb, openbox and xdotool.
+# Sets DISPLAY, XDG_RUNTIME_DIR and KABO_EVENT_TRACE; needs Xvfb, openbox, xdotool, xprop
+# and xwininfo.
+#
+# Every wait here waits for something to happen, with a timeout that only a
+# real failure reaches (X_SESSION_PATIENCE seconds, 60 unless set): a busy
+# build machine may take seconds where an idle one takes milliseconds.
 
 # A test that needs a missing tool skips itself (status 77) and says which
 # package brings it.
@@ -12,6 +17,7 @@ for x_session_tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-uti
   }
 done
 
+x_session_patience=${X_SESSION_PATIENCE:-60}
 x_session_dir=$(mktemp -d)
 x_session_cleanup() {
   [ -n "${x_session_wm:-}" ] && kill "$x_session_wm" 2>/dev/null
@@ -20,39 +26,59 @@ x_session_cleanup() {
   rm -rf "$x_session_dir"
 }
 trap x_session_cleanup EXIT
+export XDG_RUNTIME_DIR="$x_session_dir/runtime"
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+# wait_until COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
+# when it has not within the patience.
+wait_until() {
+  local deadline=$((SECONDS + x_session_patience))
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.05
+  done
+}
 
 # -displayfd picks a free display and tells its number once it is ready.
 # No autorepeat: on a loaded machine a key held by xdotool for a moment too
 # long must not come twice.
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$x_session_dir/display" 2>/dev/null &
 x_session_server=$!
-for _ in $(seq 100); do
-  [ -s "$x_session_dir/display" ] && break
-  sleep 0.05
-done
-[ -s "$x_session_dir/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+wait_until test -s "$x_session_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$x_session_dir/display")"
 openbox --sm-disable >/dev/null 2>&1 &
 x_session_wm=$!
-sleep 0.5
+# The window manager has taken over once it names itself on the root window.
+x_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+wait_until x_session_wm_ready || { echo "openbox did not start" >&2; exit 1; }
 
-# wait_for_window NAME [SECONDS]: prints the id of the first visible window
-# whose title is exactly NAME.
-wait_for_window() {
-  local id
-  for _ in $(seq $((${2:-10} * 20))); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.05
-  done
-  return 1
-}
+# What the program's windows do, one line an event (see the carrier's
+# EventTrace): the tests wait for these lines.
+export KABO_EVENT_TRACE="$x_session_dir/events"
+: >"$KABO_EVENT_TRACE"
 
-# ended_within_5s PID: whether the process ends within five seconds.
-ended_within_5s() {
-  for _ in $(seq 100); do
-    kill -0 "$1" 2>/dev/null || return 0
-    sleep 0.05
-  done
-  return 1
+# wait_for_window NAME: prints the id of the first visible window whose
+# title is exactly NAME, once there is one.
+x_session_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .; }
+wait_for_window() { wait_until x_session_window "$1"; }
+
+# Whether the program has the keyboard where it is expected: the last focus
+# line of the trace is "focus WINDOW: CONTROL", the program's active window
+# is WINDOW, and for X the active window is the one titled WINDOW.
+x_session_focus_is() {
+  local window=${1%%: *}
+  [ "$(grep '^focus ' "$KABO_EVENT_TRACE" | tail -n1)" = "focus $1" ] &&
+    [ "$(grep '^active ' "$KABO_EVENT_TRACE" | tail -n1)" = "active $window" ] &&
+    [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "$window" ]
 }
+wait_for_focus() { wait_until x_session_focus_is "$1"; }  # wait_for_focus "WINDOW: CONTROL"
+
+# trace_mark: the number of lines in the trace so far. wait_for_event MARK
+# LINE: waits for LINE among the lines that came after MARK.
+trace_mark() { wc -l <"$KABO_EVENT_TRACE"; }
+x_session_event_after() { tail -n +"$(($1 + 1))" "$KABO_EVENT_TRACE" | grep -qxF "$2"; }
+wait_for_event() { wait_until x_session_event_after "$1" "$2"; }
+
+# wait_for_end PID: whether the process ends within the patience.
+x_session_ended() { ! kill -0 "$1" 2>/dev/null; }
+wait_for_end() { wait_until x_session_ended "$1"; }

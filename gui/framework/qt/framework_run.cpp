@@ -58,6 +58,7 @@ FrameworkRun::FrameworkRun()
         QCoreApplication::setApplicationVersion(QString::fromUtf8(version_string(*resources.version, "FileVersion")));
         QCoreApplication::setOrganizationName(QString::fromUtf8(version_string(*resources.version, "CompanyName")));
     }
+    trace_ = EventTrace::fromEnvironment();
 }
 
 FrameworkRun::~FrameworkRun()

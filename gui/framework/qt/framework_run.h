@@ -7,15 +7,18 @@
 #include <QTranslator>
 
 #include <map>
+#include <memory>
 
 #include "afxtypes.h"
+#include "qt/event_trace.h"
 
 namespace carrier {
 
 // Lives from just after the QApplication is made until just before it goes:
 // the toolkit's own texts in the language of the program's resources, the
-// application's version and maker from its version block, and the icons
-// loaded so far, which every window that shows one shares.
+// application's version and maker from its version block, the icons loaded
+// so far, which every window that shows one shares, and the event trace
+// that a test may ask for.
 class FrameworkRun {
 public:
     FrameworkRun();
@@ -33,6 +36,7 @@ public:
 private:
     QTranslator framework_texts_;
     std::map<UINT, QIcon> icons_;
+    std::unique_ptr<EventTrace> trace_;  // for tests that drive the program from outside
 };
 
 // The locale of a resource language identifier: 0x0407 is German (Germany).

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+#include "qt/event_trace.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace carrier {
+namespace {
+
+QString window_name(const QWidget* window)
+{
+    if (window == nullptr) return QStringLiteral("none");
+    if (!window->windowTitle().isEmpty()) return window->windowTitle();
+    const QString kind = (window->windowType() == Qt::Popup) ? QStringLiteral("popup ") : QString();
+    return kind + QString::fromLatin1(window->metaObject()->className());
+}
+
+QString control_name(const QWidget* control)
+{
+    if (!control->accessibleName().isEmpty()) return control->accessibleName();
+    if (!control->objectName().isEmpty()) return control->objectName();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control);
+        button != nullptr && !button->text().isEmpty())
+        return button->text();
+    return QString::fromLatin1(control->metaObject()->className());
+}
+
+}  // namespace
+
+std::unique_ptr<EventTrace> EventTrace::fromEnvironment()
+{
+    const QString path = qEnvironmentVariable("KABO_EVENT_TRACE");
+    if (path.isEmpty() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
+    auto trace = std::make_unique<EventTrace>(path);
+    if (!trace->isOpen()) return nullptr;
+    return trace;
+}
+
+EventTrace::EventTrace(const QString& path) : file_(path)
+{
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) return;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        note(now == nullptr ? QStringLiteral("focus none")
+                            : QStringLiteral("focus %1: %2").arg(window_name(now->window()), control_name(now)));
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this,
+            [this](QWindow*) { note(QStringLiteral("active ") + window_name(QApplication::activeWindow())); });
+    qApp->installEventFilter(this);
+}
+
+bool EventTrace::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show || type == QEvent::Hide) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget != nullptr && widget->isWindow())
+            note((type == QEvent::Show ? QStringLiteral("shown ") : QStringLiteral("hidden ")) + window_name(widget));
+    }
+    return false;
+}
+
+void EventTrace::note(const QString& line)
+{
+    // One write a line, so that a reader never sees half of one.
+    file_.write((line + QLatin1Char('\n')).toUtf8());
+}
+
+}  // namespace carrier

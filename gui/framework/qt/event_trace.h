@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// A record of what the program's windows do, for tests that drive the real
+// program from outside and must wait for it rather than for a fixed time.
+#pragma once
+
+#include <QFile>
+#include <QObject>
+
+#include <memory>
+
+class QWidget;
+
+namespace carrier {
+
+// One line per event, flushed at once: "focus WINDOW: CONTROL" when the
+// keyboard moves (CONTROL is the control's accessible name, else its object
+// name, else a button's text, else its class), "active WINDOW" when another window of the program
+// becomes active ("none" when none is), "shown WINDOW" and "hidden WINDOW"
+// when a window or a popup (such as a completion list) is mapped or goes.
+class EventTrace : public QObject {
+public:
+    // The trace that the environment variable KABO_EVENT_TRACE asks for (a
+    // file that the lines are appended to); nullptr when it is not set or
+    // the file cannot be opened.
+    static std::unique_ptr<EventTrace> fromEnvironment();
+
+    explicit EventTrace(const QString& path);
+    bool isOpen() const { return file_.isOpen(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void note(const QString& line);
+
+    QFile file_;
+};
+
+}  // namespace carrier
