@@ -140,48 +140,47 @@ struct NameCase {
     const char* row;
     std::string argv0;
     const std::string* usage;  // nullptr: silent
+    friend void PrintTo(const NameCase& c, std::ostream* os) { *os << c.row; }
 };
 
-struct ArgumentsCase {
-    const char* row;
-    std::vector<std::string> args;
-};
+// Every wrong count of arguments: none, one that looks like an option, two
+// and four.
+const std::vector<std::vector<std::string>> wrong_argument_counts = {{}, {"-h"}, {"a", "b"}, {"a", "b", "c", "d"}};
 
-class WrongArgumentCount : public testing::TestWithParam<std::tuple<NameCase, ArgumentsCase>> {};
+class Usage : public testing::TestWithParam<NameCase> {};
 
-TEST_P(WrongArgumentCount, PrintsTheUsageOfTheNamedKindUnlessSilentAndSucceeds)
+// The usage of the named kind (none when silent) and status 0.
+TEST_P(Usage, ShownUnlessSilent)
 {
-    const auto& [name, arguments] = GetParam();
-    const Exit r = run(name.argv0, arguments.args);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, name.usage != nullptr ? *name.usage : std::string());
+    const NameCase& name = GetParam();
+    for (const auto& arguments : wrong_argument_counts) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const Exit r = run(name.argv0, arguments);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, name.usage != nullptr ? *name.usage : std::string());
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, WrongArgumentCount,
-    testing::Combine(testing::Values(NameCase{"bmpkabo", "bmpkabo", &bitmap_usage},
-                                     NameCase{"midikabo", "midikabo", &midi_usage},
-                                     NameCase{"capitals", "MIDIKABO.EXE", &midi_usage},
-                                     NameCase{"full_path", "/usr/local/bin/midikabo", &midi_usage},
-                                     // The directory part counts too.
-                                     NameCase{"midi_folder", "/opt/midikabo/bin/bmpkabo", &midi_usage},
-                                     // Neither token: bitmap mode, and the usage names bmpkabo.
-                                     NameCase{"other_name", "converter", &bitmap_usage},
-                                     // A hyphen is not the underscore.
-                                     NameCase{"bitmap_hyphen_silent", "bmpkabo-silent", &bitmap_usage},
-                                     NameCase{"midi_hyphen_silent", "midikabo-silent", &midi_usage},
-                                     NameCase{"empty_name", "", &bitmap_usage},
-                                     NameCase{"bitmap_silent", "bmpkabo_silent", nullptr},
-                                     NameCase{"bitmap_silent_capitals", "BMPKABO_SILENT.EXE", nullptr},
-                                     NameCase{"midi_silent", "midikabo_silent", nullptr},
-                                     NameCase{"midi_silent_mixed_case", "./MidiKabo_Silent", nullptr}),
-                     testing::Values(ArgumentsCase{"none", {}}, ArgumentsCase{"option_like", {"-h"}},
-                                     ArgumentsCase{"two", {"a", "b"}}, ArgumentsCase{"four", {"a", "b", "c", "d"}})),
-    [](const testing::TestParamInfo<WrongArgumentCount::ParamType>& info) {
-        return std::string(std::get<0>(info.param).row) + "_" + std::get<1>(info.param).row;
-    });
+INSTANTIATE_TEST_SUITE_P(Name, Usage,
+                         testing::Values(NameCase{"bmpkabo", "bmpkabo", &bitmap_usage},
+                                         NameCase{"midikabo", "midikabo", &midi_usage},
+                                         NameCase{"capitals", "MIDIKABO.EXE", &midi_usage},
+                                         NameCase{"full_path", "/usr/local/bin/midikabo", &midi_usage},
+                                         // The directory part counts too.
+                                         NameCase{"midi_folder", "/opt/midikabo/bin/bmpkabo", &midi_usage},
+                                         // Neither token: bitmap mode, and the usage names bmpkabo.
+                                         NameCase{"other_name", "converter", &bitmap_usage},
+                                         // A hyphen is not the underscore.
+                                         NameCase{"bitmap_hyphen_silent", "bmpkabo-silent", &bitmap_usage},
+                                         NameCase{"midi_hyphen_silent", "midikabo-silent", &midi_usage},
+                                         NameCase{"empty_name", "", &bitmap_usage},
+                                         NameCase{"bitmap_silent", "bmpkabo_silent", nullptr},
+                                         NameCase{"bitmap_silent_capitals", "BMPKABO_SILENT.EXE", nullptr},
+                                         NameCase{"midi_silent", "midikabo_silent", nullptr},
+                                         NameCase{"midi_silent_mixed_case", "./MidiKabo_Silent", nullptr}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.row); });
 
-TEST(ProgramName, MissingAltogetherCountsAsAWrongArgumentCount)
+TEST(ProgramName, MissingCountsAsWrongArgumentCount)
 {
     const Exit r = run("", {}, with([](RunOptions& o) { o.empty_argument_vector = true; }));
     EXPECT_EQ(r.status, 0);
@@ -209,7 +208,7 @@ struct OutcomeCase {
 
 class Outcome : public testing::TestWithParam<OutcomeCase> {};
 
-TEST_P(Outcome, PrintsItsLineAndEndsWithItsStatus)
+TEST_P(Outcome, LineAndStatus)
 {
     const OutcomeCase& c = GetParam();
     TempDir dir;
@@ -327,7 +326,7 @@ TEST(Streams, DatabaseToStandardOutput)
     EXPECT_EQ(r.out.substr(86), text_of(melody));
 }
 
-TEST(Streams, FileSizeLimitGivesTheWriteLineAndKeepsTheOldFile)
+TEST(Streams, SizeLimitGivesWriteLineKeepsOldFile)
 {
     TempDir dir;
     write_file(dir / "logo.bmp", make_bitmap({200, 200, 1, 0}));
@@ -343,7 +342,7 @@ TEST(Streams, FileSizeLimitGivesTheWriteLineAndKeepsTheOldFile)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"logo.bmp", "logo.pdb"}));
 }
 
-TEST(Streams, ClosedStandardOutputNeverLetsALineIntoTheDatabase)
+TEST(Streams, ClosedStdoutLetsNoLineIntoDatabase)
 {
     TempDir dir;
     const Bytes melody = pattern(2000);
@@ -373,7 +372,7 @@ bool is_whole_database(const Bytes& db, const Bytes& source, const std::string& 
            Bytes(db.begin() + 86, db.end()) == source;
 }
 
-TEST(Signals, CatchableSignalAtAnyMomentLeavesTheOldFileOrTheWholeNewOne)
+TEST(Signals, AnyMomentLeavesOldFileOrWholeNewOne)
 {
     TempDir dir;
     const Bytes melody = pattern(10240);

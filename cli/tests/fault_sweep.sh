@@ -11,7 +11,6 @@
 #
 # usage: fault_sweep.sh MIDIKABO
 set -euo pipefail
-converter=$(realpath -s "$1")
 if ! command -v strace >/dev/null; then
   echo "skipped: strace is not installed (Debian package strace)"
   exit 77
@@ -21,6 +20,11 @@ work=$(mktemp -d)
 trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 chmod 0755 "$work"
 mkdir -m 1777 "$work/log"
+# A copy under its melody name in the scratch folder, so that another user
+# can run it wherever the build tree lies (a home folder may be private).
+converter="$work/midikabo"
+cp "$1" "$converter"
+chmod 0755 "$converter"
 melody="$work/ring.mid"
 { printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk'; head -c 3000 /dev/zero | tr '\0' 'k'; } >"$melody"
 chmod 0644 "$melody"
@@ -178,12 +182,20 @@ without_unnamed_files() {
 }
 without_unnamed_files new
 without_unnamed_files replace
+# As nobody: the scratch folder must be reachable for that user.
+sweep_in_place() {
+  if setpriv --reuid=65534 --regid=65534 --clear-groups test -x "$converter" -a -r "$melody"; then
+    sweep in_place -
+  else
+    echo "skipped the rewrite-in-place sweep: the user nobody cannot reach $work (is TMPDIR private?)"
+  fi
+}
 if [ "$(id -u)" -eq 0 ] && ! command -v setfacl >/dev/null; then
   echo "skipped the owner and ACL sweep: setfacl is not installed (Debian package acl)"
-  sweep in_place -
+  sweep_in_place
 elif [ "$(id -u)" -eq 0 ]; then
   sweep replace_owner_and_acl -
-  sweep in_place -
+  sweep_in_place
 else
   echo "skipped the owner, ACL and rewrite-in-place sweeps: they need root"
 fi

@@ -18,16 +18,16 @@ struct AdmissionCase {
     friend void PrintTo(const AdmissionCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class BitmapAdmission : public testing::TestWithParam<AdmissionCase> {};
+class Admission : public testing::TestWithParam<AdmissionCase> {};
 
-TEST_P(BitmapAdmission, DecidesByTheFirstFailingTest)
+TEST_P(Admission, FirstFailureDecides)
 {
     const auto bitmap = make_bitmap(GetParam().fields);
     EXPECT_EQ(kabo::check_bitmap(bitmap), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BitmapAdmission,
+    Table, Admission,
     testing::Values(AdmissionCase{"largest_two_colours", {200, 200, 1, 0}, kabo::ok},
                     AdmissionCase{"sixteen_colours", {32, 32, 4, 0}, kabo::ok},
                     AdmissionCase{"256_colours", {200, 200, 8, 0}, kabo::ok},
@@ -35,9 +35,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AdmissionCase{"one_pixel_too_high", {200, 201, 1, 0}, kabo::bitmap_too_large},
                     AdmissionCase{"top_down_tall", {100, -300, 8, 0}, kabo::ok},
                     AdmissionCase{"negative_width", {-500, 10, 1, 0}, kabo::ok},
-                    AdmissionCase{"size_before_compression_and_depth", {300, 10, 24, 1}, kabo::bitmap_too_large},
-                    AdmissionCase{"compression_before_depth", {10, 10, 24, 2}, kabo::bitmap_compressed},
-                    AdmissionCase{"compressed_256_colours", {100, 100, 8, 1}, kabo::bitmap_compressed},
+                    AdmissionCase{"size_before_the_rest", {300, 10, 24, 1}, kabo::bitmap_too_large},
+                    AdmissionCase{"compression_first", {10, 10, 24, 2}, kabo::bitmap_compressed},
+                    AdmissionCase{"compressed_8_bit", {100, 100, 8, 1}, kabo::bitmap_compressed},
                     AdmissionCase{"true_colour", {10, 10, 24, 0}, kabo::bitmap_wrong_depth},
                     AdmissionCase{"high_colour", {10, 10, 16, 0}, kabo::bitmap_wrong_depth},
                     AdmissionCase{"four_colours", {10, 10, 2, 0}, kabo::bitmap_wrong_depth},
@@ -52,7 +52,7 @@ TEST(BitmapHeaders, MustBothArriveWhole)
     EXPECT_EQ(kabo::check_bitmap(std::span(bitmap).first(54)), kabo::ok);
 }
 
-TEST(BitmapHeaders, SignatureAndDeclaredHeaderSizeAreNotTested)
+TEST(BitmapHeaders, SignatureAndHeaderSizeNotTested)
 {
     auto bitmap = make_bitmap({16, 16, 4, 0});
     bitmap[0] = 'M';

@@ -124,9 +124,9 @@ struct Refusal {
     friend void PrintTo(const Refusal& r, std::ostream* os) { *os << r.name; }
 };
 
-class RefusedSource : public testing::TestWithParam<Refusal> {};
+class Refused : public testing::TestWithParam<Refusal> {};
 
-TEST_P(RefusedSource, LeavesAnExistingDestinationUntouchedAndCreatesNone)
+TEST_P(Refused, DestinationAsItWas)
 {
     TempDir dir;
     write_file(dir / "source", GetParam().source);
@@ -141,7 +141,7 @@ TEST_P(RefusedSource, LeavesAnExistingDestinationUntouchedAndCreatesNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, RefusedSource,
+    Table, Refused,
     testing::Values(Refusal{"headers_cut_short", Bytes(53, 0), 0, kabo::bitmap_header_incomplete},
                     Refusal{"empty_bitmap", Bytes(), 0, kabo::bitmap_header_incomplete},
                     Refusal{"too_wide", make_bitmap({201, 20, 1, 0}), 0, kabo::bitmap_too_large},
@@ -165,7 +165,7 @@ TEST(ConvertFile, SourceThatCannotBeOpenedOrReadIsRefused)
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"folder"});
 }
 
-TEST(ConvertFile, DestinationThatCannotBeOpenedIsRefusedAndNothingIsMade)
+TEST(ConvertFile, UnopenableDestinationRefusedNoneMade)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -179,7 +179,7 @@ TEST(ConvertFile, DestinationThatCannotBeOpenedIsRefusedAndNothingIsMade)
     EXPECT_TRUE(std::filesystem::is_empty(dir / "folder"));
 }
 
-TEST(ConvertFile, NameTooLongForATemporaryBesideItFailsCleanly)
+TEST(ConvertFile, NameTooLongForTemporaryFailsCleanly)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -237,7 +237,7 @@ TEST(ConvertFile, NewDestinationGetsTheUsualBitsLessTheUmask)
     }
 }
 
-TEST(ConvertFile, SymbolicLinkStaysALinkAndItsTargetIsReplaced)
+TEST(ConvertFile, SymlinkStaysAndItsTargetIsReplaced)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -281,7 +281,7 @@ TEST(ConvertFile, FifoIsWrittenDirectly)
     EXPECT_TRUE(S_ISFIFO(status_of(dir / "fifo").st_mode));
 }
 
-TEST(ConvertFile, LinkToAnOpenDescriptorWritesIntoThatDescriptorsFile)
+TEST(ConvertFile, DescriptorLinkWritesIntoItsFile)
 {
     // As /dev/stdout does: a link into /proc names an open descriptor, and
     // the file behind it must be written, not replaced by another.
@@ -347,7 +347,7 @@ TEST(ConvertFile, WriteProtectedDestinationIsStillRefused)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"locked.pdb", "ring.mid"}));
 }
 
-TEST(ConvertFile, WritableFileInAFolderThatCannotChangeIsRewrittenInPlace)
+TEST(ConvertFile, FileInShutFolderIsRewrittenInPlace)
 {
     TempDir dir;
     mkdir((dir / "shut").c_str(), 0755);

@@ -93,7 +93,7 @@ TEST_F(PlantedLink, AtAnExistingFileIsRefusedForRoot)
     EXPECT_EQ(kabo_test::list_folder(dir_ / "private"), std::vector<std::string>{"secret.pdb"});
 }
 
-TEST_F(PlantedLink, DanglingIntoAFolderOnlyRootMayChangeCreatesNothing)
+TEST_F(PlantedLink, DanglingIntoRootsFolderCreatesNothing)
 {
     const std::string link = plant("ring.pdb", dir_ / "private/planted.pdb", nobody);
     EXPECT_EQ(convert(dir_ / "ring.mid", link, 1), kabo::destination_unopenable);
@@ -106,8 +106,8 @@ TEST_F(PlantedLink, ByOneUserAtAnothersFileIsRefused)
     // nobody's own database in nobody's own folder, aimed at by someone's link.
     mkdir((dir_ / "home").c_str(), 0755);
     write_file(dir_ / "home/own.pdb", secret_);
-    chown((dir_ / "home").c_str(), nobody, nobody);
-    chown((dir_ / "home/own.pdb").c_str(), nobody, nobody);
+    ASSERT_EQ(chown((dir_ / "home").c_str(), nobody, nobody), 0);
+    ASSERT_EQ(chown((dir_ / "home/own.pdb").c_str(), nobody, nobody), 0);
     const std::string link = plant("ring.pdb", dir_ / "home/own.pdb", someone);
 
     EXPECT_HELD(as_nobody([&](Findings& found) {
@@ -119,11 +119,11 @@ TEST_F(PlantedLink, ByOneUserAtAnothersFileIsRefused)
 TEST_F(PlantedLink, OfTheUsersOwnIsFollowedAndStaysALink)
 {
     mkdir((dir_ / "home").c_str(), 0755);
-    chown((dir_ / "home").c_str(), nobody, nobody);
+    ASSERT_EQ(chown((dir_ / "home").c_str(), nobody, nobody), 0);
     const std::string existing = plant("old.pdb", dir_ / "home/old.pdb", nobody);
     const std::string dangling = plant("new.pdb", dir_ / "home/new.pdb", nobody);
     write_file(dir_ / "home/old.pdb", pattern(5));
-    chown((dir_ / "home/old.pdb").c_str(), nobody, nobody);
+    ASSERT_EQ(chown((dir_ / "home/old.pdb").c_str(), nobody, nobody), 0);
 
     EXPECT_HELD(as_nobody([&](Findings& found) {
         found.expect(convert(dir_ / "ring.mid", existing, 1) == kabo::ok, "existing target not replaced");

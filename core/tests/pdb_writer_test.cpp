@@ -34,7 +34,7 @@ std::vector<unsigned char> slice(const Header& h, std::size_t from, std::size_t 
     return std::vector<unsigned char>(h.begin() + static_cast<long>(from), h.begin() + static_cast<long>(from + count));
 }
 
-TEST(PdbHeader, MelodyHeaderAndEntryMatchTheFormatByteForByte)
+TEST(PdbHeader, MelodyHeaderAndEntryMatchByteForByte)
 {
     std::vector<unsigned char> expected;
     for (char c : std::string("Rock Song")) expected.push_back(static_cast<unsigned char>(c));

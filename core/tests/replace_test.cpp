@@ -80,7 +80,7 @@ std::string attribute(const std::string& path, const char* name)
 const std::string named_user_acl = acl_bytes(
     {{user_obj, 6, no_id}, {named_user, 6, 1234}, {group_obj, 4, no_id}, {mask, 6, no_id}, {other, 0, no_id}});
 
-TEST(ReplacedDestination, KeepsItsAccessAclAndWithItTheGroupBits)
+TEST(Replaced, KeepsItsAccessAclAndGroupBits)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -96,7 +96,7 @@ TEST(ReplacedDestination, KeepsItsAccessAclAndWithItTheGroupBits)
     EXPECT_EQ(dir.entries().size(), 2u);
 }
 
-TEST(ReplacedDestination, WithoutAnAclGetsNoneFromTheFoldersDefault)
+TEST(Replaced, WithoutAclGetsNoneFromTheFolder)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -113,7 +113,7 @@ TEST(ReplacedDestination, WithoutAnAclGetsNoneFromTheFoldersDefault)
     EXPECT_NE(attribute(dir / "new.pdb", access_acl), "") << "a new file follows the default ACL";
 }
 
-TEST(ReplacedDestination, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlace)
+TEST(Replaced, OthersFileInStickyFolderIsWrittenInPlace)
 {
     if (!is_root()) GTEST_SKIP() << "needs root to make files of two other users";
     TempDir dir;
@@ -121,7 +121,7 @@ TEST(ReplacedDestination, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlac
     write_file(dir / "ring.mid", pattern(10));
     chmod((dir / "ring.mid").c_str(), 0644);
     write_file(dir / "ring.pdb", pattern(20000));
-    chown((dir / "ring.pdb").c_str(), 1234, 1234);
+    ASSERT_EQ(chown((dir / "ring.pdb").c_str(), 1234, 1234), 0);
     chmod((dir / "ring.pdb").c_str(), 0666);
     const ino_t inode = status_of(dir / "ring.pdb").st_ino;
 
@@ -134,7 +134,7 @@ TEST(ReplacedDestination, AnotherUsersWritableFileInAStickyFolderIsWrittenInPlac
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ring.mid", "ring.pdb"}));
 }
 
-TEST(ReplacedDestination, BindMountedFileIsWrittenInPlace)
+TEST(Replaced, BindMountedFileIsWrittenInPlace)
 {
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
@@ -149,7 +149,7 @@ TEST(ReplacedDestination, BindMountedFileIsWrittenInPlace)
     }));
 }
 
-TEST(ReplacedDestination, PathLongerThanPathMaxIsWritten)
+TEST(Replaced, PathLongerThanPathMaxIsWritten)
 {
     // Folders nested deeper than PATH_MAX can only be reached step by step.
     TempDir dir;
@@ -171,23 +171,23 @@ TEST(ReplacedDestination, PathLongerThanPathMaxIsWritten)
 
 // --- Foreseeable failures leave the old file as it was --------------------------
 
-struct SmallFileSystem {
+struct SmallFileSystemCase {
     const char* name;
     bool no_free_inode;
     bool no_free_space;
     rlim_t file_size_limit;  // 0: none
     int expected;
-    friend void PrintTo(const SmallFileSystem& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const SmallFileSystemCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class OnASmallFileSystem : public testing::TestWithParam<SmallFileSystem> {};
+class SmallFileSystem : public testing::TestWithParam<SmallFileSystemCase> {};
 
 // Replacing a 100-byte database by one of 5748 bytes on a 64 KiB tmpfs.
 // Without a free inode the file is rewritten in place, which must find a
 // full disk or the size limit before it changes the first byte.
-TEST_P(OnASmallFileSystem, ReplacingLosesNothingThatCanBeForeseen)
+TEST_P(SmallFileSystem, LosesNothing)
 {
-    const SmallFileSystem& c = GetParam();
+    const SmallFileSystemCase& c = GetParam();
     TempDir dir;
     const Bytes bitmap = kabo_test::make_bitmap({200, 200, 1, 0});
     write_file(dir / "logo.bmp", bitmap);
@@ -219,14 +219,14 @@ TEST_P(OnASmallFileSystem, ReplacingLosesNothingThatCanBeForeseen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OnASmallFileSystem,
-    testing::Values(SmallFileSystem{"full_disk", false, true, 0, kabo::destination_unwritable},
-                    SmallFileSystem{"no_inode", true, false, 0, kabo::ok},
-                    SmallFileSystem{"no_inode_full_disk", true, true, 0, kabo::destination_unwritable},
-                    SmallFileSystem{"no_inode_size_limit", true, false, 4096, kabo::destination_unwritable}),
-    [](const testing::TestParamInfo<SmallFileSystem>& info) { return std::string(info.param.name); });
+    Table, SmallFileSystem,
+    testing::Values(SmallFileSystemCase{"full_disk", false, true, 0, kabo::destination_unwritable},
+                    SmallFileSystemCase{"no_inode", true, false, 0, kabo::ok},
+                    SmallFileSystemCase{"no_inode_full_disk", true, true, 0, kabo::destination_unwritable},
+                    SmallFileSystemCase{"no_inode_size_limit", true, false, 4096, kabo::destination_unwritable}),
+    [](const testing::TestParamInfo<SmallFileSystemCase>& info) { return std::string(info.param.name); });
 
-TEST(ReplacedDestination, InPlaceOverTheFileSizeLimitKeepsTheOldFile)
+TEST(Replaced, InPlaceOverSizeLimitKeepsOldFile)
 {
     TempDir dir;
     mkdir((dir / "shut").c_str(), 0755);
@@ -250,7 +250,7 @@ TEST(ReplacedDestination, InPlaceOverTheFileSizeLimitKeepsTheOldFile)
 
 // --- Nobody else sees the content ----------------------------------------------
 
-TEST(ReplacedDestination, AnotherUserWatchingTheFolderNeverOpensTheNewContent)
+TEST(Replaced, WatcherNeverOpensTheNewContent)
 {
     if (!is_root()) GTEST_SKIP() << "needs root to run the watcher as another user";
     TempDir dir;
@@ -268,8 +268,10 @@ TEST(ReplacedDestination, AnotherUserWatchingTheFolderNeverOpensTheNewContent)
         // Opens every name that appears in the folder the moment it appears.
         if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(1);
         const int events = inotify_init1(IN_CLOEXEC);
-        if (events < 0 || inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_TO) < 0) _exit(2);
-        if (write(ready[1], "r", 1) != 1) _exit(3);
+        if (events < 0) _exit(2);
+        // 'r': watching; 's': the folder is out of this user's reach.
+        const bool watching = inotify_add_watch(events, dir.path().c_str(), IN_CREATE | IN_MOVED_TO) >= 0;
+        if (write(ready[1], watching ? "r" : "s", 1) != 1 || !watching) _exit(3);
         long names = 0, read_any = 0;
         alignas(inotify_event) char buffer[8192];
         for (bool stop = false; !stop;) {
@@ -291,8 +293,18 @@ TEST(ReplacedDestination, AnotherUserWatchingTheFolderNeverOpensTheNewContent)
         const std::string report = std::to_string(names) + " " + std::to_string(read_any);
         _exit(write(verdict[1], report.data(), report.size()) > 0 ? 0 : 4);
     }
-    char byte;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    // Only the watcher holds the writing ends now: a watcher that dies ends
+    // the reads instead of leaving them waiting.
+    close(ready[1]);
+    close(verdict[1]);
+    char byte = 0;
+    const ssize_t got = read(ready[0], &byte, 1);
+    if (got == 1 && byte == 's') {
+        waitpid(watcher, nullptr, 0);
+        for (int fd : {ready[0], verdict[0]}) close(fd);
+        GTEST_SKIP() << "the user nobody cannot reach " << dir.path() << " (is TMPDIR private?)";
+    }
+    ASSERT_EQ(got, 1) << "the watcher ended before it watched";
     for (int i = 0; i < conversions; ++i) ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1), kabo::ok);
     write_file(dir / "stop", {});
     int status = 0;
@@ -305,7 +317,7 @@ TEST(ReplacedDestination, AnotherUserWatchingTheFolderNeverOpensTheNewContent)
     EXPECT_GE(names, conversions) << "the watcher saw the names as they appeared";
     EXPECT_EQ(read_any, 0) << "another user read a new database";
     EXPECT_EQ(status_of(dir / "ring.pdb").st_mode & 07777, 0600u);
-    for (int fd : {ready[0], ready[1], verdict[0], verdict[1]}) close(fd);
+    for (int fd : {ready[0], verdict[0]}) close(fd);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -68,6 +69,12 @@ std::string as_nobody(const std::function<void(Findings&)>& body)
         [] {
             if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
                 return std::string("cannot become nobody");
+            // The test's folders lie in the temporary folder; a private one
+            // (TMPDIR in a home folder) keeps another user out of them.
+            std::error_code unreachable;
+            const std::string temporary = std::filesystem::temp_directory_path(unreachable).string();
+            if (unreachable || access(temporary.c_str(), X_OK) != 0)
+                return std::string("the user nobody cannot enter the temporary folder (set TMPDIR to one it can)");
             return std::string();
         },
         body);
