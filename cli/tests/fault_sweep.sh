@@ -5,7 +5,7 @@
 # after every run: either the status is 0 and the destination is the whole
 # new database, or the status is not 0 and an old destination is byte for
 # byte as it was (a new one absent); nothing new is left in the folder; the
-# source is unchanged; at most one line on standard output, none on standard
+# source is unchanged; a replaced file keeps its owner and group; at most one line on standard output, none on standard
 # error. The one exception is stated where it is made: a rewrite in place
 # that fails while it writes.
 #
@@ -42,10 +42,13 @@ declare -A errors=(
   [renameat2]="EINVAL EPERM EIO"
   [unlinkat]="EIO"
   [fchmod]="EPERM EIO"
-  [fchown]="EPERM"
+  [fchown]="EPERM EDQUOT"
+  [fdatasync]="EIO ENOSPC"
+  [fsync]="EIO"
   [fgetxattr]="EIO ENODATA"
   [fsetxattr]="ENOSPC EIO"
   [fremovexattr]="EIO"
+  [flistxattr]="EIO EOPNOTSUPP"
   [fallocate]="ENOSPC EOPNOTSUPP"
   [ftruncate]="EIO"
   [prlimit64]="EPERM"
@@ -88,7 +91,11 @@ prepare() {
   "scenario_$1"
   old="$work/old"
   rm -f "$old"
-  if [ -e "$destination" ]; then cp "$destination" "$old"; fi
+  old_owner=
+  if [ -e "$destination" ]; then
+    cp "$destination" "$old"
+    old_owner=$(stat -L -c %u:%g "$destination")
+  fi
 }
 
 listing() { (cd "$work/case" && find . | sort); }
@@ -142,6 +149,9 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
         [ "$(undated "$destination" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
           fault="status 0 without the whole database"
         [ "$(listing)" = "$after" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
+        # As with a shell's "> file": the file keeps its owner and group.
+        [ ! -f "$old" ] || [ "$(stat -c %u:%g "$destination")" = "$old_owner" ] ||
+          fault="$fault; owner $(stat -c %u:%g "$destination"), was $old_owner"
       else
         if [ -f "$old" ]; then
           if ! cmp -s "$destination" "$old"; then

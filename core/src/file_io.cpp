@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/capability.h>
 #include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/resource.h>
@@ -140,28 +141,98 @@ bool copy_access_acl(int fd, int old_fd)
     return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
-// Gives the replacement open as `fd` what the old file had: its owner where
-// the caller may, its access ACL, and its permission bits, dropping set-id
-// bits for an owner that changed. The ACL goes first: setting it also sets
-// the group bits, which for a file with an ACL are its mask.
-bool copy_owner_access_and_mode(int fd, int old_fd, const struct stat& old)
+// Whether this process keeps set-id bits when it writes a file: the kernel
+// clears them on a write by any process without CAP_FSETID.
+bool keeps_set_id_bits()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[0].effective & (1u << CAP_FSETID)) != 0;
+}
+
+// The permission bits of a file that this process has just written, as the
+// kernel leaves them after a write: set-user-id goes, and set-group-id where
+// the group may execute (without that bit it marks mandatory locking).
+mode_t mode_after_write(mode_t mode)
+{
+    mode &= 07777;
+    if (keeps_set_id_bits()) return mode;
+    mode &= ~static_cast<mode_t>(S_ISUID);
+    if ((mode & S_IXGRP) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
+    return mode;
+}
+
+// The value of extended attribute `name` of the file open as `fd`; false
+// with errno set where it cannot be read.
+bool read_attribute(int fd, const char* name, std::vector<char>& value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+    }
+}
+
+// Gives the file open as `fd` the extended attributes of `old_fd`'s file
+// that a write would have left on it and that this process may read and
+// set (user attributes above all). The access ACL is copied on its own;
+// file capabilities go, as every write takes them away.
+bool copy_extended_attributes(int fd, int old_fd)
+{
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(old_fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(old_fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return false;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (std::strcmp(name, access_acl) == 0 || std::strcmp(name, "security.capability") == 0) continue;
+        if (!read_attribute(old_fd, name, value)) {
+            if (errno == EPERM || errno == EACCES || errno == ENODATA) continue;  // not this user's to read
+            return false;
+        }
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != EPERM && errno != EACCES &&
+            errno != ENOTSUP)
+            return false;
+    }
+    return true;
+}
+
+// What giving a replacement the old file's attributes came to.
+enum class Carried {
+    all,
+    owner_lost,  // the old owner or group cannot be given: replacing would change them
+    failed,
+};
+
+// Gives the replacement open as `fd` what the old file had and a write
+// would keep: its owner and group, its extended attributes, its access ACL
+// and its permission bits (the set-id bits as a write leaves them). The ACL
+// goes before the bits: setting it also sets the group bits, which for a
+// file with an ACL are its mask.
+Carried carry_over(int fd, int old_fd, const struct stat& old)
 {
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return false;
-    if (now.st_uid != old.st_uid || now.st_gid != old.st_gid) {
-        if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
-            now.st_uid = old.st_uid;
-            now.st_gid = old.st_gid;
-        }
-        else if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) {
-            now.st_gid = old.st_gid;
-        }
-    }
-    if (!copy_access_acl(fd, old_fd)) return false;
-    mode_t mode = old.st_mode & 07777;
-    if (now.st_uid != old.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
-    if (now.st_gid != old.st_gid) mode &= ~static_cast<mode_t>(S_ISGID);
-    return ::fchmod(fd, mode) == 0;
+    if (::fstat(fd, &now) != 0) return Carried::failed;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return Carried::owner_lost;
+    if (!copy_extended_attributes(fd, old_fd) || !copy_access_acl(fd, old_fd)) return Carried::failed;
+    return ::fchmod(fd, mode_after_write(old.st_mode)) == 0 ? Carried::all : Carried::failed;
 }
 
 // Anything that is not a regular file takes the bytes as they come.
@@ -189,8 +260,13 @@ int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
     if (reserved != 0) return destination_unwritable;
 
     BlockedSignals quiet;
-    if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0 || !fd.close())
-        return destination_unwritable;
+    if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0) return destination_unwritable;
+    int flushed = 0;
+    do flushed = ::fdatasync(fd.get());
+    while (flushed != 0 && errno == EINTR);
+    if (flushed != 0) return destination_unwritable;
+    // Whole and on the disk: a failing close changes nothing of that.
+    fd.close();
     return ok;
 }
 
@@ -205,8 +281,13 @@ int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsign
     // No permission at all until it has the old file's.
     if (const int error = next.create(0); error != 0)
         return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
-    if (!write_all(next.fd(), contents) || !copy_owner_access_and_mode(next.fd(), fd.get(), old))
-        return destination_unwritable;
+    if (!write_all(next.fd(), contents)) return destination_unwritable;
+    switch (carry_over(next.fd(), fd.get(), old)) {
+    case Carried::all: break;
+    // A rewrite keeps the file, and with it its owner and group.
+    case Carried::owner_lost: return rewrite_in_place(fd, contents);
+    case Carried::failed: return destination_unwritable;
+    }
     const int error = next.replace(where.name, old);
     if (error == 0) return ok;
     return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;

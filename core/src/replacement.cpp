@@ -43,7 +43,26 @@ int link_unnamed(int fd, int folder, const char* name)
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
+// Puts the file's data on the disk, so that the name it is about to take
+// never holds less than the whole file after a power cut.
+int flush_data(int fd)
+{
+    int result = 0;
+    do result = ::fdatasync(fd);
+    while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
 }  // namespace
+
+void flush_folder(int folder)
+{
+    // The folder was opened only as a place (O_PATH); syncing needs it open.
+    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0) return;  // a folder this user may not read: its entry is the kernel's to write
+    while (::fsync(readable) != 0 && errno == EINTR) {}
+    ::close(readable);
+}
 
 Replacement::~Replacement() { remove_temporary_name(); }
 
@@ -95,7 +114,8 @@ void Replacement::remove_temporary_name()
 
 int Replacement::replace(const std::string& name, const struct stat& expected)
 {
-    int error = give_temporary_name();
+    int error = flush_data(fd_.get());
+    if (error == 0) error = give_temporary_name();
     if (error == 0 && !fd_.close()) error = errno;
     if (error == 0) {
         struct stat now {};
@@ -103,22 +123,24 @@ int Replacement::replace(const std::string& name, const struct stat& expected)
             error = ESTALE;
     }
     if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0) error = errno;
-    if (error == 0)
+    if (error == 0) {
         temporary_name_.clear();
-    else
+        flush_folder(folder_);
+    }
+    else {
         remove_temporary_name();
+    }
     return error;
 }
 
 int Replacement::link_as(const std::string& name)
 {
+    if (const int error = flush_data(fd_.get()); error != 0) return error;
     if (temporary_name_.empty()) {
         if (int error = link_unnamed(fd_.get(), folder_, name.c_str()); error != 0) return error;
-        if (!fd_.close()) {
-            const int error = errno;
-            ::unlinkat(folder_, name.c_str(), 0);
-            return error;
-        }
+        // The data is on the disk already: a failing close loses nothing.
+        fd_.close();
+        flush_folder(folder_);
         return 0;
     }
     int error = fd_.close() ? 0 : errno;
@@ -127,10 +149,13 @@ int Replacement::link_as(const std::string& name)
         // File systems that cannot promise not to replace: a plain rename.
         if (error == EINVAL && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0) error = 0;
     }
-    if (error == 0)
+    if (error == 0) {
         temporary_name_.clear();
-    else
+        flush_folder(folder_);
+    }
+    else {
         remove_temporary_name();
+    }
     return error;
 }
 

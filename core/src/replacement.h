@@ -12,6 +12,10 @@
 
 namespace kabo {
 
+// Writes the entries of the folder open as `folder` (O_PATH will do) to the
+// disk, where this user may read the folder; nothing to report otherwise.
+void flush_folder(int folder);
+
 // A file made in a folder, written through fd(), and then either committed
 // under a name or discarded. Where the file system offers unnamed files
 // (O_TMPFILE) it has no name at all until it is complete, so that nothing can
@@ -33,6 +37,9 @@ public:
     int create(mode_t mode);
     int fd() const { return fd_.get(); }
 
+    // Both commits put the file's data on the disk before it takes `name`,
+    // and the folder's entries after.
+    //
     // Closes the file and renames it over `name`, provided `name` still is
     // the file described by `expected`. Returns 0 or an errno value: ESTALE
     // when `name` has meanwhile become another file. On failure no new name

@@ -5,11 +5,14 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -380,23 +383,75 @@ TEST(ConvertFile, RootKeepsTheOwnerOfAReplacedFile)
     EXPECT_EQ(st.st_mode & 07777, 06750u) << "the owner stayed, so the set-id bits may too";
 }
 
-TEST(ConvertFile, SetIdBitsDoNotSurviveAChangeOfOwner)
+// --- A replaced file keeps what a write into it would keep ------------------
+
+struct KeptCase {
+    const char* name;
+    uid_t writer;  // 0: root; another user has the old file's group among its groups
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    mode_t mode_after;
+    friend void PrintTo(const KeptCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Kept : public testing::TestWithParam<KeptCase> {};
+
+TEST_P(Kept, OwnerGroupAndBitsAsAfterAWrite)
 {
-    if (!is_root()) GTEST_SKIP() << "needs a file of another user that this user may write";
+    const KeptCase& c = GetParam();
+    if (!is_root()) GTEST_SKIP() << "needs root to make files of other users";
     TempDir dir;
     chmod(dir.path().c_str(), 0777);
     write_file(dir / "ring.mid", pattern(10));
     chmod((dir / "ring.mid").c_str(), 0644);
     write_file(dir / "ring.pdb", pattern(20));
-    chmod((dir / "ring.pdb").c_str(), 06777);
+    ASSERT_EQ(chown((dir / "ring.pdb").c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(chmod((dir / "ring.pdb").c_str(), c.mode), 0);
 
-    EXPECT_HELD(as_nobody([&](Findings& found) {
+    const auto body = [&](Findings& found) {
         found.expect(convert(dir / "ring.mid", dir / "ring.pdb", 1) == kabo::ok, "not written");
-    }));
+    };
+    EXPECT_HELD(c.writer == 0 ? kabo_test::in_child(body) : kabo_test::as_user(c.writer, c.writer, {5678}, body));
     const struct stat st = status_of(dir / "ring.pdb");
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0777u);
+    EXPECT_EQ(st.st_uid, c.owner);
+    EXPECT_EQ(st.st_gid, c.group);
+    EXPECT_EQ(st.st_mode & 07777, c.mode_after);
     EXPECT_EQ(read_file(dir / "ring.pdb"), database_of(pattern(10), "Logo", 1));
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ring.mid", "ring.pdb"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Kept,
+    testing::Values(KeptCase{"root_keeps_set_id_bits", 0, 1234, 5678, 06750, 06750},
+                    KeptCase{"owner_loses_set_id_bits", 4321, 4321, 4321, 06755, 0755},
+                    // Set-group-id without group execution marks mandatory locking.
+                    KeptCase{"owner_keeps_locking_bit", 4321, 4321, 4321, 06745, 02745},
+                    // Neither may give the file away: it is rewritten in place.
+                    KeptCase{"group_co_writer", 4321, 1234, 5678, 0664, 0664},
+                    KeptCase{"other_user", 4321, 1234, 5678, 06777, 0777}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
+TEST(Replaced, KeepsUserAttributesNotCapabilities)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    write_file(dir / "ring.pdb", pattern(20));
+    const std::string tag = "blue";
+    if (setxattr((dir / "ring.pdb").c_str(), "user.kabo.tag", tag.data(), tag.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder takes no user attributes: " << std::strerror(errno);
+    // A file capability (version 2: CAP_NET_RAW permitted), which any write takes away.
+    const unsigned char capability[20] = {0x01, 0x00, 0x00, 0x02, 0x00, 0x20};
+    const bool capable = is_root() && setxattr((dir / "ring.pdb").c_str(), "security.capability", capability,
+                                               sizeof capability, 0) == 0;
+
+    ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1), kabo::ok);
+    char value[16] = {};
+    EXPECT_EQ(getxattr((dir / "ring.pdb").c_str(), "user.kabo.tag", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), tag);
+    if (capable) {
+        EXPECT_LT(getxattr((dir / "ring.pdb").c_str(), "security.capability", nullptr, 0), 0);
+    }
 }
 
 }  // namespace

@@ -63,21 +63,29 @@ std::string in_child(const std::function<void(Findings&)>& body)
     return run_child([] { return std::string(); }, body);
 }
 
-std::string as_nobody(const std::function<void(Findings&)>& body)
+std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                    const std::function<void(Findings&)>& body)
 {
     return run_child(
-        [] {
-            if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
-                return std::string("cannot become nobody");
+        [&] {
+            if (geteuid() != 0) return std::string("needs root to act as another user");
+            if (setgroups(groups.size(), groups.data()) != 0 || setgid(gid) != 0 || setuid(uid) != 0)
+                return "cannot become user " + std::to_string(uid);
             // The test's folders lie in the temporary folder; a private one
             // (TMPDIR in a home folder) keeps another user out of them.
             std::error_code unreachable;
             const std::string temporary = std::filesystem::temp_directory_path(unreachable).string();
             if (unreachable || access(temporary.c_str(), X_OK) != 0)
-                return std::string("the user nobody cannot enter the temporary folder (set TMPDIR to one it can)");
+                return "the user " + std::to_string(uid) + " cannot enter the temporary folder (set TMPDIR to one it can)";
             return std::string();
         },
         body);
+}
+
+std::string as_nobody(const std::function<void(Findings&)>& body)
+{
+    if (geteuid() != 0) return in_child(body);
+    return as_user(65534, 65534, {}, body);
 }
 
 std::string in_mount_namespace(const std::function<void(Findings&)>& body)

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kabo_test {
 
@@ -34,6 +35,11 @@ std::string in_child(const std::function<void(Findings&)>& body);
 // As in_child, as the unprivileged user "nobody" (65534) when started as
 // root, whom no file mode refuses; as the caller otherwise.
 std::string as_nobody(const std::function<void(Findings&)>& body);
+
+// As in_child, as user `uid` with primary group `gid` and the supplementary
+// `groups`; started as root only (a skip otherwise).
+std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
+                    const std::function<void(Findings&)>& body);
 
 // As in_child, in a mount namespace of its own: as root directly, otherwise
 // as root of a new user namespace. Reports a skip when neither is allowed.
