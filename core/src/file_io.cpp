@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "kabo/convert.h"
+#include "proc_fd.h"
 #include "replacement.h"
 #include "same_file.h"
 #include "signal_guards.h"
@@ -102,7 +103,8 @@ UniqueFd open_existing(const char* path, bool& through_descriptor)
 }
 
 // Where the kernel found the file open as `fd`: its folder and its name
-// there. False where that cannot be told (no /proc, an unreachable name).
+// there. False where that cannot be told (no /proc or not the kernel's, an
+// unreachable name, a name that is now another file).
 struct Location {
     UniqueFd folder;
     std::string name;
@@ -110,15 +112,19 @@ struct Location {
 
 bool locate(int fd, Location& where)
 {
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    DescriptorPath self;
+    if (!descriptor_path(fd, self)) return false;
     char path[PATH_MAX];
-    const ssize_t length = ::readlink(self, path, sizeof path);
+    const ssize_t length = ::readlink(self.data(), path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return false;
     FolderAndName found = split_path(std::string(path, static_cast<std::size_t>(length)));
     where.name = std::move(found.name);
     where.folder = UniqueFd(::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return static_cast<bool>(where.folder);
+    // What the name says is believed only where it names the very file.
+    struct stat named {};
+    struct stat opened {};
+    return where.folder && ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
 }
 
 // Gives the file open as `fd` the access ACL of `old_fd`'s file, or none

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "proc_fd.h"
 #include "same_file.h"
 
 namespace kabo {
@@ -35,10 +36,11 @@ std::string random_temporary_name()
 // Gives the unnamed file open as `fd` the name `name` in `folder`.
 int link_unnamed(int fd, int folder, const char* name)
 {
-    char self[32];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-    if (errno != ENOENT) return errno;
+    DescriptorPath self;
+    if (descriptor_path(fd, self)) {
+        if (::linkat(AT_FDCWD, self.data(), folder, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno != ENOENT) return errno;
+    }
     // Without /proc only a caller allowed to link any descriptor gets here.
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
 }

@@ -421,16 +421,15 @@ TEST_P(Kept, OwnerGroupAndBitsAsAfterAWrite)
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ring.mid", "ring.pdb"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Kept,
-    testing::Values(KeptCase{"root_keeps_set_id_bits", 0, 1234, 5678, 06750, 06750},
-                    KeptCase{"owner_loses_set_id_bits", 4321, 4321, 4321, 06755, 0755},
-                    // Set-group-id without group execution marks mandatory locking.
-                    KeptCase{"owner_keeps_locking_bit", 4321, 4321, 4321, 06745, 02745},
-                    // Neither may give the file away: it is rewritten in place.
-                    KeptCase{"group_co_writer", 4321, 1234, 5678, 0664, 0664},
-                    KeptCase{"other_user", 4321, 1234, 5678, 06777, 0777}),
-    [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Kept,
+                         testing::Values(KeptCase{"root_keeps_set_id_bits", 0, 1234, 5678, 06750, 06750},
+                                         KeptCase{"owner_loses_set_id_bits", 4321, 4321, 4321, 06755, 0755},
+                                         // Set-group-id without group execution marks mandatory locking.
+                                         KeptCase{"owner_keeps_locking_bit", 4321, 4321, 4321, 06745, 02745},
+                                         // Neither may give the file away: it is rewritten in place.
+                                         KeptCase{"group_co_writer", 4321, 1234, 5678, 0664, 0664},
+                                         KeptCase{"other_user", 4321, 1234, 5678, 06777, 0777}),
+                         [](const testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
 TEST(Replaced, KeepsUserAttributesNotCapabilities)
 {
@@ -442,8 +441,8 @@ TEST(Replaced, KeepsUserAttributesNotCapabilities)
         GTEST_SKIP() << "the temporary folder takes no user attributes: " << std::strerror(errno);
     // A file capability (version 2: CAP_NET_RAW permitted), which any write takes away.
     const unsigned char capability[20] = {0x01, 0x00, 0x00, 0x02, 0x00, 0x20};
-    const bool capable = is_root() && setxattr((dir / "ring.pdb").c_str(), "security.capability", capability,
-                                               sizeof capability, 0) == 0;
+    const bool capable =
+        is_root() && setxattr((dir / "ring.pdb").c_str(), "security.capability", capability, sizeof capability, 0) == 0;
 
     ASSERT_EQ(convert(dir / "ring.mid", dir / "ring.pdb", 1), kabo::ok);
     char value[16] = {};

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,31 @@ TEST(Replaced, BindMountedFileIsWrittenInPlace)
         found.expect(convert(dir / "ring.mid", dir / "ring.pdb", 1) == kabo::ok, "not written");
         found.expect(read_file(dir / "behind.pdb") == database_of(pattern(10), "Logo", 1), "mounted file not written");
         found.expect(dir.entries().size() == 3, "a file was left behind");
+    }));
+}
+
+TEST(Replaced, ProcThatIsNotTheKernelsIsNotBelieved)
+{
+    // Another folder mounted over /proc, whose descriptor "links" all point
+    // at an unrelated file: neither a new nor a replaced destination may
+    // become that file, or a link to it.
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(10));
+    write_file(dir / "victim", pattern(50));
+    write_file(dir / "old.pdb", pattern(30));
+    EXPECT_HELD(in_mount_namespace([&](Findings& found) {
+        if (!kabo_test::mount_tmpfs("/proc", "size=64k")) return found.skip("cannot mount over /proc");
+        std::filesystem::create_directories("/proc/self/fd");
+        for (int fd = 0; fd < 64; ++fd)
+            std::filesystem::create_symlink(dir / "victim", "/proc/self/fd/" + std::to_string(fd));
+        const int made = convert(dir / "ring.mid", dir / "new.pdb", 1);
+        const int replaced = convert(dir / "ring.mid", dir / "old.pdb", 1);
+        found.expect(status_of(dir / "victim").st_nlink == 1, "the unrelated file got another name");
+        found.expect(read_file(dir / "victim") == pattern(50), "the unrelated file changed");
+        found.expect(made != kabo::ok || read_file(dir / "new.pdb") == database_of(pattern(10), "Logo", 1),
+                     "new destination reported written but is not the database");
+        found.expect(replaced == kabo::ok && read_file(dir / "old.pdb") == database_of(pattern(10), "Logo", 1),
+                     "replaced destination not written");
     }));
 }
 

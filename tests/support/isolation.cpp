@@ -63,8 +63,7 @@ std::string in_child(const std::function<void(Findings&)>& body)
     return run_child([] { return std::string(); }, body);
 }
 
-std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                    const std::function<void(Findings&)>& body)
+std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body)
 {
     return run_child(
         [&] {
@@ -76,7 +75,8 @@ std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
             std::error_code unreachable;
             const std::string temporary = std::filesystem::temp_directory_path(unreachable).string();
             if (unreachable || access(temporary.c_str(), X_OK) != 0)
-                return "the user " + std::to_string(uid) + " cannot enter the temporary folder (set TMPDIR to one it can)";
+                return "the user " + std::to_string(uid) +
+                       " cannot enter the temporary folder (set TMPDIR to one it can)";
             return std::string();
         },
         body);

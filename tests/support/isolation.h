@@ -38,8 +38,7 @@ std::string as_nobody(const std::function<void(Findings&)>& body);
 
 // As in_child, as user `uid` with primary group `gid` and the supplementary
 // `groups`; started as root only (a skip otherwise).
-std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups,
-                    const std::function<void(Findings&)>& body);
+std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body);
 
 // As in_child, in a mount namespace of its own: as root directly, otherwise
 // as root of a new user namespace. Reports a skip when neither is allowed.

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The kernel's names of the process's own descriptors under /proc.
+#pragma once
+
+#include <linux/magic.h>
+#include <stdio.h>
+#include <sys/vfs.h>
+
+#include <array>
+
+namespace kabo {
+
+using DescriptorPath = std::array<char, 32>;
+
+// Sets `path` to "/proc/self/fd/FD" and says whether that name is the
+// kernel's own link to the descriptor: /proc must be the process file
+// system, not something mounted in its place (a private mount namespace can
+// put any folder there, with links of its choosing).
+inline bool descriptor_path(int fd, DescriptorPath& path)
+{
+    std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
+    struct statfs system {};
+    return ::statfs("/proc/self/fd", &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
+}  // namespace kabo
