@@ -51,6 +51,7 @@ declare -A errors=(
   [flistxattr]="EIO EOPNOTSUPP"
   [fallocate]="ENOSPC EOPNOTSUPP"
   [ftruncate]="EIO"
+  [flock]="ENOLCK"
   [prlimit64]="EPERM"
   [close]="EIO"
 )

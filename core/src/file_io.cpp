@@ -6,6 +6,7 @@
 #include <linux/capability.h>
 #include <linux/openat2.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -27,6 +28,13 @@ namespace kabo {
 namespace {
 
 constexpr char access_acl[] = "system.posix_acl_access";
+
+// Internal only: another conversion (or anyone) put a new file under the
+// name meanwhile, so the conversion starts over with the file it finds now.
+constexpr int start_over = -1;
+// How often it starts over before it gives up: only a name replaced again
+// and again, faster than a conversion takes, runs out of them.
+constexpr int max_attempts = 100;
 
 // A path's folder and last name, as written: "." for a bare name.
 struct FolderAndName {
@@ -265,6 +273,9 @@ int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
     // A file system that cannot reserve space gives no such promise: refused.
     if (reserved != 0) return destination_unwritable;
 
+    // Two rewrites of one file never interleave. Where the file system has
+    // no locks, the rewrite goes ahead as before.
+    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {}
     BlockedSignals quiet;
     if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0) return destination_unwritable;
     int flushed = 0;
@@ -296,6 +307,7 @@ int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsign
     }
     const int error = next.replace(where.name, old);
     if (error == 0) return ok;
+    if (error == ESTALE) return start_over;
     return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
 }
 
@@ -400,17 +412,23 @@ int write_database_file(const char* path, const struct stat& source, std::span<c
     if (length == 0 || path[length - 1] == '/') return destination_unopenable;
 
     IgnoredFileSizeSignal no_signal_on_size_limit;
-    // A name that appears between looking and creating is looked at again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // A name that appears between looking and creating, or that becomes
+    // another file before the rename, is looked at again.
+    int result = destination_unopenable;
+    for (int attempt = 0; attempt < max_attempts; ++attempt) {
         bool through_descriptor = false;
         UniqueFd fd = open_existing(path, through_descriptor);
-        if (fd) return write_existing(fd, through_descriptor, source, contents);
+        if (fd) {
+            result = write_existing(fd, through_descriptor, source, contents);
+            if (result != start_over) return result;
+            continue;
+        }
         if (errno != ENOENT) return refusal(path, source);
         bool taken = false;
-        const int result = create_new(path, source, contents, taken);
-        if (!taken) return result;
+        result = create_new(path, source, contents, taken);
+        if (!taken && result != start_over) return result;
     }
-    return destination_unopenable;
+    return result == start_over ? destination_unwritable : destination_unopenable;
 }
 
 }  // namespace kabo

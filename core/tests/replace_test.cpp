@@ -274,6 +274,71 @@ TEST(Replaced, InPlaceOverSizeLimitKeepsOldFile)
     EXPECT_EQ(read_file(dir / "shut/logo.pdb"), old);
 }
 
+// --- Conversions at the same moment --------------------------------------------
+
+// Starts `count` conversions onto `destination` at once, each from its own
+// source of its own length, and reports any that failed and whether the
+// destination ended as one whole database of them.
+void convert_at_once(Findings& found, const TempDir& dir, const std::string& destination, int count)
+{
+    std::vector<std::string> sources;
+    for (int i = 0; i < count; ++i) {
+        sources.push_back(dir / ("ring" + std::to_string(i) + ".mid"));
+        write_file(sources.back(), pattern(static_cast<std::size_t>(100 + 37 * i)));
+    }
+    int start[2];
+    if (pipe(start) != 0) return found.expect(false, "no pipe");
+    std::vector<pid_t> children;
+    for (int i = 0; i < count; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char go;
+            if (read(start[0], &go, 1) != 0) _exit(100);  // the end of the pipe starts them all
+            _exit(convert(sources[static_cast<std::size_t>(i)], destination, 1));
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    int failed = 0;
+    for (const pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != kabo::ok) ++failed;
+    }
+    found.expect(failed == 0, std::to_string(failed) + " of " + std::to_string(count) + " conversions failed");
+    const Bytes final = read_file(destination);
+    bool whole = false;
+    for (int i = 0; i < count && !whole; ++i)
+        whole = final == database_of(pattern(static_cast<std::size_t>(100 + 37 * i)), "Logo", 1);
+    found.expect(whole, "the destination is none of the databases (" + std::to_string(final.size()) + " bytes)");
+}
+
+TEST(AtOnce, FiftyOntoOneNameAllSucceedAndOneWins)
+{
+    for (int round = 0; round < 5; ++round) {
+        TempDir dir;
+        write_file(dir / "ring.pdb", pattern(5000));
+        EXPECT_HELD(kabo_test::in_child([&](Findings& found) { convert_at_once(found, dir, dir / "ring.pdb", 50); }));
+    }
+}
+
+TEST(AtOnce, FiftyRewritingInPlaceNeverInterleave)
+{
+    // Without a lock, two rewrites interleave within a few rounds.
+    for (int round = 0; round < 40; ++round) {
+        TempDir dir;
+        chmod(dir.path().c_str(), 0777);
+        mkdir((dir / "shut").c_str(), 0755);
+        write_file(dir / "shut/ring.pdb", pattern(5000));
+        chmod((dir / "shut/ring.pdb").c_str(), 0666);
+        if (!is_root()) chmod((dir / "shut").c_str(), 0555);
+        EXPECT_HELD(as_nobody([&](Findings& found) { convert_at_once(found, dir, dir / "shut/ring.pdb", 50); }));
+        chmod((dir / "shut").c_str(), 0755);
+    }
+}
+
 // --- Nobody else sees the content ----------------------------------------------
 
 TEST(Replaced, WatcherNeverOpensTheNewContent)
