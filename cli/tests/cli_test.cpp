@@ -326,6 +326,70 @@ TEST(Streams, DatabaseToStandardOutput)
     EXPECT_EQ(r.out.substr(86), text_of(melody));
 }
 
+// A destination that the shell opened for the converter (/dev/stdout,
+// /dev/fd/N) is written where the shell's descriptor stands, as cat writes.
+struct DescriptorCase {
+    const char* name;
+    const char* script;  // "$1" is midikabo, "$2" the melody; ends with file f
+    const char* before;  // what f holds before the database
+    const char* after;   // and after it
+    friend void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OpenDescriptor : public testing::TestWithParam<DescriptorCase> {};
+
+TEST_P(OpenDescriptor, WrittenWhereItStands)
+{
+    const DescriptorCase& c = GetParam();
+    TempDir dir;
+    const Bytes melody = pattern(100);
+    write_file(dir / "ring.mid", melody);
+    const std::string program = BMPKABO_PATH;
+    const std::string midikabo = program.substr(0, program.rfind('/')) + "/midikabo";
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (err < 0 || dup2(err, 2) < 0 || chdir(dir.path().c_str()) != 0) _exit(126);
+        execl("/bin/sh", "sh", "-ec", c.script, "sh", midikabo.c_str(), (dir / "ring.mid").c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(text_of(read_file(dir / "err")), "");
+    const std::string f = text_of(read_file(dir / "f"));
+    const std::string before = c.before, after = c.after;
+    ASSERT_EQ(f.size(), before.size() + 86 + melody.size() + after.size());
+    EXPECT_EQ(f.substr(0, before.size()), before);
+    const std::string database = f.substr(before.size(), 86 + melody.size());
+    EXPECT_EQ(database.substr(0, 5), std::string("Ring\0", 5));
+    EXPECT_EQ(database.substr(60, 8), "SMIDKZT6");
+    EXPECT_EQ(database.substr(86), text_of(melody));
+    EXPECT_EQ(f.substr(f.size() - after.size()), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OpenDescriptor,
+    testing::Values(
+        DescriptorCase{"appending", "printf old >f; \"$1\" \"$2\" /dev/stdout Ring >>f", "old", ""},
+        DescriptorCase{"shared_with_the_shell", "{ echo header; \"$1\" \"$2\" /dev/stdout Ring; echo trailer; } >f",
+                       "header\n", "trailer\n"},
+        DescriptorCase{"fd_3_appending", "printf old >f; \"$1\" \"$2\" /dev/fd/3 Ring 3>>f", "old", ""},
+        DescriptorCase{"proc_self_fd", "{ echo header; \"$1\" \"$2\" /proc/self/fd/1 Ring; } >f", "header\n", ""},
+        DescriptorCase{"link_to_stdout", "ln -s /dev/stdout out; { echo a; \"$1\" \"$2\" out Ring; } >f", "a\n", ""}),
+    [](const testing::TestParamInfo<DescriptorCase>& info) { return std::string(info.param.name); });
+
+TEST(Streams, ReadOnlyDescriptorIsNotWritten)
+{
+    TempDir dir;
+    write_file(dir / "ring.mid", pattern(100));
+    write_file(dir / "in", pattern(10));
+    const Exit r = run("midikabo", {dir / "ring.mid", "/dev/stdin", "Ring"},
+                       with([&](RunOptions& o) { o.stdin_bytes = pattern(3); }));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, open_line);
+}
+
 TEST(Streams, SizeLimitGivesWriteLineKeepsOldFile)
 {
     TempDir dir;

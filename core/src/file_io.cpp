@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
+#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -90,6 +92,38 @@ bool no_rename_here(int error)
     }
 }
 
+bool is_number(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 10;
+}
+
+// The descriptor of this process that `path` names through the kernel's
+// /proc (/dev/stdout, /dev/fd/3, /proc/self/fd/3, or a link to one of
+// those), or -1. The links up to that folder are read only to tell which
+// descriptor it is; nothing is opened through them.
+int named_descriptor(const char* path)
+{
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        const FolderAndName step = split_path(current);
+        char folder[PATH_MAX];
+        if (::realpath(step.folder.c_str(), folder) == nullptr) return -1;
+        const std::string here = folder;
+        const bool descriptors = here == own + "/fd" || (here.rfind(own + "/task/", 0) == 0 && here.size() > 3 &&
+                                                         here.compare(here.size() - 3, 3, "/fd") == 0);
+        struct statfs system {};
+        if (descriptors && is_number(step.name) && ::statfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC)
+            return std::stoi(step.name);
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink((here + "/" + step.name).c_str(), target, sizeof target);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return -1;
+        const std::string link(target, static_cast<std::size_t>(length));
+        current = link[0] == '/' ? link : here + "/" + link;
+    }
+    return -1;
+}
+
 // Opens an existing destination for writing, without creating or emptying
 // it. A path through a descriptor link of /proc (as /dev/stdout is) stands
 // for a file that is already open, which must be written, not replaced:
@@ -107,6 +141,19 @@ UniqueFd open_existing(const char* path, bool& through_descriptor)
     // refuses again); the others say that the kernel has no openat2.
     if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG) return UniqueFd();
     through_descriptor = errno == ELOOP;
+    if (through_descriptor) {
+        // This process's own descriptor: the very open file, with its
+        // offset and append mode, as a program writing there would use it.
+        if (const int own = named_descriptor(path); own >= 0) {
+            const int mode = ::fcntl(own, F_GETFL);
+            if (mode < 0) return UniqueFd();
+            if ((mode & O_ACCMODE) == O_RDONLY) {
+                errno = EBADF;
+                return UniqueFd();
+            }
+            return UniqueFd(::fcntl(own, F_DUPFD_CLOEXEC, 0));
+        }
+    }
     return UniqueFd(::open(path, flags));
 }
 
@@ -287,6 +334,33 @@ int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
     return ok;
 }
 
+// Writes into a regular file that this process already has open, at the
+// descriptor's offset (its end where it appends), as any program writing to
+// its standard output does. The file-size limit and space for the new bytes
+// are checked first, so that such a failure adds nothing.
+int write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents)
+{
+    const int mode = ::fcntl(fd.get(), F_GETFL);
+    off_t offset =
+        mode >= 0 && (mode & O_APPEND) != 0 ? ::lseek(fd.get(), 0, SEEK_END) : ::lseek(fd.get(), 0, SEEK_CUR);
+    if (mode < 0 || offset < 0) return destination_unwritable;
+    const auto length = static_cast<off_t>(contents.size());
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(offset + length) > limit.rlim_cur)
+        return destination_unwritable;
+    int reserved = 0;
+    do reserved = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, offset, length);
+    while (reserved != 0 && errno == EINTR);
+    // Where nothing can be reserved the bytes go as a program's output goes.
+    if (reserved != 0 && errno != EOPNOTSUPP) return destination_unwritable;
+    if (!write_all(fd.get(), contents)) return destination_unwritable;
+    int flushed = 0;
+    do flushed = ::fdatasync(fd.get());
+    while (flushed != 0 && errno == EINTR);
+    return flushed == 0 ? ok : destination_unwritable;
+}
+
 // Replaces the regular file open as `fd` (status `old`) by a complete new
 // one under the same name; rewrites it in place where no file can be
 // renamed over it.
@@ -319,7 +393,7 @@ int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& sou
     if (!S_ISREG(status.st_mode)) return write_through(fd, contents);
     // Checked before anything is written, which would lose the source.
     if (is_same_file(status, source)) return same_file;
-    if (through_descriptor) return rewrite_in_place(fd, contents);
+    if (through_descriptor) return write_at_offset(fd, contents);
     return replace_regular(fd, status, contents);
 }
 

@@ -284,23 +284,31 @@ TEST(ConvertFile, FifoIsWrittenDirectly)
     EXPECT_TRUE(S_ISFIFO(status_of(dir / "fifo").st_mode));
 }
 
-TEST(ConvertFile, DescriptorLinkWritesIntoItsFile)
+TEST(ConvertFile, DescriptorLinkWritesAtItsOffset)
 {
-    // As /dev/stdout does: a link into /proc names an open descriptor, and
-    // the file behind it must be written, not replaced by another.
+    // As /dev/stdout does: a link into /proc names a descriptor this process
+    // holds; the database goes into that very open file where its offset
+    // stands, as a program's output would, and nothing else changes.
     TempDir dir;
     write_file(dir / "ring.mid", pattern(10));
-    write_file(dir / "behind", pattern(9000));
+    const Bytes old = pattern(9000);
+    write_file(dir / "behind", old);
     const int fd = open((dir / "behind").c_str(), O_RDWR);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(lseek(fd, 100, SEEK_SET), 100);
     const ino_t inode = status_of(dir / "behind").st_ino;
     ASSERT_EQ(symlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), (dir / "stdout").c_str()), 0);
 
     EXPECT_EQ(convert(dir / "ring.mid", dir / "stdout", 1), kabo::ok);
+    const Bytes database = database_of(pattern(10), "Logo", 1);
+    EXPECT_EQ(lseek(fd, 0, SEEK_CUR), static_cast<off_t>(100 + database.size())) << "the offset moved on";
     close(fd);
 
+    Bytes expected(old.begin(), old.begin() + 100);
+    expected.insert(expected.end(), database.begin(), database.end());
+    expected.insert(expected.end(), old.begin() + static_cast<std::ptrdiff_t>(expected.size()), old.end());
     EXPECT_EQ(status_of(dir / "behind").st_ino, inode);
-    EXPECT_EQ(read_file(dir / "behind"), database_of(pattern(10), "Logo", 1));
+    EXPECT_EQ(read_file(dir / "behind"), expected);
     EXPECT_TRUE(S_ISLNK(status_of(dir / "stdout").st_mode));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"behind", "ring.mid", "stdout"}));
 }
