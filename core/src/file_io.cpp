@@ -128,15 +128,29 @@ int named_descriptor(const char* path)
 // it. A path through a descriptor link of /proc (as /dev/stdout is) stands
 // for a file that is already open, which must be written, not replaced:
 // `through_descriptor` tells that case.
+bool fifo_may_wait(const char* path);
+
 UniqueFd open_existing(const char* path, bool& through_descriptor)
 {
+    // Not blocking: a FIFO without a reader must first be checked for the
+    // protection of sticky folders, which the kernel would apply to "> path".
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     open_how how{};
-    how.flags = flags;
+    how.flags = flags | O_NONBLOCK;
     how.resolve = RESOLVE_NO_MAGICLINKS;
-    const long fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    long fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
     through_descriptor = false;
-    if (fd >= 0) return UniqueFd(static_cast<int>(fd));
+    if (fd < 0 && errno == ENXIO) {
+        if (!fifo_may_wait(path)) return UniqueFd();
+        how.flags = flags;  // waits for a reader, as "> path" waits
+        fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    }
+    if (fd >= 0) {
+        UniqueFd opened(static_cast<int>(fd));
+        const int mode = ::fcntl(opened.get(), F_GETFL);
+        if (mode < 0 || ::fcntl(opened.get(), F_SETFL, mode & ~O_NONBLOCK) != 0) return UniqueFd();
+        return opened;
+    }
     // ELOOP is a descriptor link (or a real loop, which the plain open
     // refuses again); the others say that the kernel has no openat2.
     if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG) return UniqueFd();
@@ -180,6 +194,55 @@ bool locate(int fd, Location& where)
     struct stat opened {};
     return where.folder && ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
            ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
+}
+
+// The kernel's fs.protected_regular or fs.protected_fifos setting; where it
+// cannot be read, the strictest.
+int protection_level(const struct stat& file)
+{
+    const char* setting = S_ISFIFO(file.st_mode) ? "/proc/sys/fs/protected_fifos" : "/proc/sys/fs/protected_regular";
+    const UniqueFd fd(::open(setting, O_RDONLY | O_CLOEXEC));
+    char text[8] = {};
+    if (!fd || ::read(fd.get(), text, sizeof text - 1) <= 0) return 2;
+    return text[0] - '0';
+}
+
+// Whether the kernel would refuse "> path" for the regular file or FIFO open
+// as `fd`: in a sticky folder, a file that belongs neither to this user nor
+// to the folder's owner, where the folder is writable for all (or for its
+// group, at level 2). The kernel applies that only to opens that may create
+// a file, which a replacement does not make; so it is asked here.
+bool sticky_folder_refuses(int fd, const struct stat& file)
+{
+    if ((!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) || file.st_uid == ::geteuid()) return false;
+    Location where;
+    struct stat folder {};
+    if (!locate(fd, where) || ::fstat(where.folder.get(), &folder) != 0) return false;
+    if ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == file.st_uid) return false;
+    const int level = protection_level(file);
+    return level >= 1 && ((folder.st_mode & S_IWOTH) != 0 || (level >= 2 && (folder.st_mode & S_IWGRP) != 0));
+}
+
+// A FIFO without a reader at `path`: whether opening it may wait for one,
+// as "> path" would, or the kernel would refuse it at once.
+bool fifo_may_wait(const char* path)
+{
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_MAGICLINKS;
+    const long found = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    if (found < 0) return false;
+    const UniqueFd fd(static_cast<int>(found));
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || !S_ISFIFO(status.st_mode)) {
+        errno = ENXIO;  // a socket, or a device without its hardware
+        return false;
+    }
+    if (sticky_folder_refuses(fd.get(), status)) {
+        errno = EACCES;
+        return false;
+    }
+    return true;
 }
 
 // Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
@@ -390,6 +453,7 @@ int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& sou
 {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) return destination_unopenable;
+    if (!through_descriptor && sticky_folder_refuses(fd.get(), status)) return destination_unopenable;
     if (!S_ISREG(status.st_mode)) return write_through(fd, contents);
     // Checked before anything is written, which would lose the source.
     if (is_same_file(status, source)) return same_file;

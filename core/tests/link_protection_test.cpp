@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "expected_database.h"
 #include "isolation.h"
@@ -141,5 +143,123 @@ TEST_F(PlantedLink, LoopIsRefused)
     EXPECT_EQ(convert(dir_ / "ring.mid", first, 1), kabo::destination_unopenable);
     EXPECT_EQ(kabo_test::list_folder(dir_ / "tmp"), (std::vector<std::string>{"a.pdb", "b.pdb"}));
 }
+
+// --- Another user's file in a sticky folder -------------------------------------
+
+// The kernel's protection of sticky folders (fs.protected_regular for files,
+// fs.protected_fifos for FIFOs) at one level, as long as this lives.
+class ProtectionLevels {
+public:
+    explicit ProtectionLevels(int level)
+    {
+        for (const char* name : settings) {
+            std::ifstream in(name);
+            std::string value;
+            in >> value;
+            previous_.push_back(value);
+            std::ofstream out(name);
+            out << level;
+            set_ = set_ && !value.empty() && static_cast<bool>(out.flush());
+        }
+    }
+    ~ProtectionLevels()
+    {
+        for (std::size_t i = 0; i < previous_.size(); ++i)
+            if (!previous_[i].empty()) std::ofstream(settings[i]) << previous_[i];
+    }
+    ProtectionLevels(const ProtectionLevels&) = delete;
+    ProtectionLevels& operator=(const ProtectionLevels&) = delete;
+    bool set() const { return set_; }
+
+private:
+    static constexpr const char* settings[] = {"/proc/sys/fs/protected_regular", "/proc/sys/fs/protected_fifos"};
+    std::vector<std::string> previous_;
+    bool set_ = true;
+};
+
+struct StickyCase {
+    const char* name;
+    int level;
+    bool fifo;
+    mode_t folder_mode;
+    friend void PrintTo(const StickyCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StickyFolder : public testing::TestWithParam<StickyCase> {};
+
+// A file or FIFO that `someone` put into a sticky folder of root's, which
+// the user 4321 converts onto: refused exactly where the kernel refuses the
+// shell's "> file" (an open that may create), written where it does not.
+TEST_P(StickyFolder, RefusedExactlyWhereTheShellIs)
+{
+    const StickyCase& c = GetParam();
+    if (!kabo_test::is_root()) GTEST_SKIP() << "needs root to set the kernel's protection and to act as two users";
+    const ProtectionLevels levels(c.level);
+    if (!levels.set()) GTEST_SKIP() << "cannot set fs.protected_regular and fs.protected_fifos";
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    write_file(dir / "ring.mid", pattern(10));
+    chmod((dir / "ring.mid").c_str(), 0644);
+    mkdir((dir / "tmp").c_str(), c.folder_mode);
+    chmod((dir / "tmp").c_str(), c.folder_mode);
+    const std::string planted = dir / "tmp/x.pdb";
+    if (c.fifo)
+        ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0);
+    else
+        write_file(planted, pattern(20));
+    ASSERT_EQ(chown(planted.c_str(), someone, someone), 0);
+    ASSERT_EQ(chmod(planted.c_str(), 0666), 0);
+    const ino_t inode = kabo_test::status_of(planted).st_ino;
+    // What the kernel says to the shell's open, for root as for 4321: the
+    // file belongs to neither, nor to the folder's owner.
+    const int probe = open(planted.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK, 0666);
+    const bool refused = probe < 0 && errno == EACCES;
+    if (probe >= 0) close(probe);
+    // A reader, so that an allowed FIFO takes the database at once.
+    const int reader = c.fifo ? open(planted.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+
+    EXPECT_HELD(kabo_test::as_user(4321, 4321, {}, [&](Findings& found) {
+        const int result = convert(dir / "ring.mid", planted, 1);
+        found.expect(result == (refused ? kabo::destination_unopenable : kabo::ok),
+                     std::string("the shell's > is ") + (refused ? "refused" : "allowed") + ", the conversion gave " +
+                         std::to_string(result));
+    }));
+    const Bytes database = database_of(pattern(10), "Logo", 1);
+    if (c.fifo) {
+        Bytes got(database.size() + 1);
+        const ssize_t n = read(reader, got.data(), got.size());
+        got.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+        close(reader);
+        EXPECT_EQ(got, refused ? Bytes() : database);
+    }
+    else {
+        EXPECT_EQ(read_file(planted), refused ? pattern(20) : database);
+        EXPECT_EQ(kabo_test::status_of(planted).st_ino, inode) << "rewritten in place";
+    }
+    EXPECT_EQ(kabo_test::status_of(planted).st_uid, someone);
+    EXPECT_EQ(kabo_test::list_folder(dir / "tmp"), std::vector<std::string>{"x.pdb"});
+}
+
+std::vector<StickyCase> sticky_cases()
+{
+    std::vector<StickyCase> cases;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (int level = 0; level <= 2; ++level)
+            for (const char* kind : {"file", "fifo"})
+                for (const char* folder : {"world_writable", "group_writable"})
+                    all.push_back(std::string(kind) + "_level" + std::to_string(level) + "_" + folder);
+        return all;
+    }();
+    std::size_t i = 0;
+    for (int level = 0; level <= 2; ++level)
+        for (bool fifo : {false, true})
+            for (mode_t folder : {mode_t{01777}, mode_t{01775}})
+                cases.push_back(StickyCase{names[i++].c_str(), level, fifo, folder});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StickyFolder, testing::ValuesIn(sticky_cases()),
+                         [](const testing::TestParamInfo<StickyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -114,27 +114,6 @@ TEST(Replaced, WithoutAclGetsNoneFromTheFolder)
     EXPECT_NE(attribute(dir / "new.pdb", access_acl), "") << "a new file follows the default ACL";
 }
 
-TEST(Replaced, OthersFileInStickyFolderIsWrittenInPlace)
-{
-    if (!is_root()) GTEST_SKIP() << "needs root to make files of two other users";
-    TempDir dir;
-    chmod(dir.path().c_str(), 01777);
-    write_file(dir / "ring.mid", pattern(10));
-    chmod((dir / "ring.mid").c_str(), 0644);
-    write_file(dir / "ring.pdb", pattern(20000));
-    ASSERT_EQ(chown((dir / "ring.pdb").c_str(), 1234, 1234), 0);
-    chmod((dir / "ring.pdb").c_str(), 0666);
-    const ino_t inode = status_of(dir / "ring.pdb").st_ino;
-
-    EXPECT_HELD(as_nobody([&](Findings& found) {
-        found.expect(convert(dir / "ring.mid", dir / "ring.pdb", 1) == kabo::ok, "not written");
-    }));
-    EXPECT_EQ(read_file(dir / "ring.pdb"), database_of(pattern(10), "Logo", 1)) << "cut to the new length";
-    EXPECT_EQ(status_of(dir / "ring.pdb").st_ino, inode);
-    EXPECT_EQ(status_of(dir / "ring.pdb").st_uid, 1234u);
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"ring.mid", "ring.pdb"}));
-}
-
 TEST(Replaced, BindMountedFileIsWrittenInPlace)
 {
     TempDir dir;
