@@ -336,9 +336,9 @@ struct DescriptorCase {
     friend void PrintTo(const DescriptorCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class OpenDescriptor : public testing::TestWithParam<DescriptorCase> {};
+class Descriptor : public testing::TestWithParam<DescriptorCase> {};
 
-TEST_P(OpenDescriptor, WrittenWhereItStands)
+TEST_P(Descriptor, WrittenWhereItStands)
 {
     const DescriptorCase& c = GetParam();
     TempDir dir;
@@ -369,10 +369,10 @@ TEST_P(OpenDescriptor, WrittenWhereItStands)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, OpenDescriptor,
+    Table, Descriptor,
     testing::Values(
         DescriptorCase{"appending", "printf old >f; \"$1\" \"$2\" /dev/stdout Ring >>f", "old", ""},
-        DescriptorCase{"shared_with_the_shell", "{ echo header; \"$1\" \"$2\" /dev/stdout Ring; echo trailer; } >f",
+        DescriptorCase{"shared_with_shell", "{ echo header; \"$1\" \"$2\" /dev/stdout Ring; echo trailer; } >f",
                        "header\n", "trailer\n"},
         DescriptorCase{"fd_3_appending", "printf old >f; \"$1\" \"$2\" /dev/fd/3 Ring 3>>f", "old", ""},
         DescriptorCase{"proc_self_fd", "{ echo header; \"$1\" \"$2\" /proc/self/fd/1 Ring; } >f", "header\n", ""},

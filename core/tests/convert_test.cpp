@@ -405,7 +405,7 @@ struct KeptCase {
 
 class Kept : public testing::TestWithParam<KeptCase> {};
 
-TEST_P(Kept, OwnerGroupAndBitsAsAfterAWrite)
+TEST_P(Kept, AsAfterAWrite)
 {
     const KeptCase& c = GetParam();
     if (!is_root()) GTEST_SKIP() << "needs root to make files of other users";

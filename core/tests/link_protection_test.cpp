@@ -185,12 +185,12 @@ struct StickyCase {
     friend void PrintTo(const StickyCase& c, std::ostream* os) { *os << c.name; }
 };
 
-class StickyFolder : public testing::TestWithParam<StickyCase> {};
+class Sticky : public testing::TestWithParam<StickyCase> {};
 
 // A file or FIFO that `someone` put into a sticky folder of root's, which
 // the user 4321 converts onto: refused exactly where the kernel refuses the
 // shell's "> file" (an open that may create), written where it does not.
-TEST_P(StickyFolder, RefusedExactlyWhereTheShellIs)
+TEST_P(Sticky, AsTheShell)
 {
     const StickyCase& c = GetParam();
     if (!kabo_test::is_root()) GTEST_SKIP() << "needs root to set the kernel's protection and to act as two users";
@@ -247,8 +247,8 @@ std::vector<StickyCase> sticky_cases()
         std::vector<std::string> all;
         for (int level = 0; level <= 2; ++level)
             for (const char* kind : {"file", "fifo"})
-                for (const char* folder : {"world_writable", "group_writable"})
-                    all.push_back(std::string(kind) + "_level" + std::to_string(level) + "_" + folder);
+                for (const char* folder : {"world", "group"})
+                    all.push_back(std::string(kind) + "_" + std::to_string(level) + "_" + folder);
         return all;
     }();
     std::size_t i = 0;
@@ -259,7 +259,7 @@ std::vector<StickyCase> sticky_cases()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StickyFolder, testing::ValuesIn(sticky_cases()),
+INSTANTIATE_TEST_SUITE_P(Table, Sticky, testing::ValuesIn(sticky_cases()),
                          [](const testing::TestParamInfo<StickyCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
