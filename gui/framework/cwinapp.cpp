@@ -12,6 +12,7 @@
 
 #include "qt/focus_return.h"
 #include "qt/framework_run.h"
+#include "qt/termination_signals.h"
 
 namespace {
 
@@ -90,8 +91,10 @@ BOOL AfxWinInit(int argc, char** argv)
 
 int AfxWinMain(int argc, char** argv)
 {
+    carrier::TerminationSignals termination;  // before the application starts any thread
     qt_handler = qInstallMessageHandler(on_start_message);
     QApplication application(argc, argv);
+    termination.listen();
     qInstallMessageHandler(qt_handler);
     for (const auto& [type, text] : start_messages) {
         if (qt_handler != nullptr)

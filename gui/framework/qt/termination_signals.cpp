@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "qt/termination_signals.h"
+
+#include <pthread.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+namespace carrier {
+
+TerminationSignals::TerminationSignals()
+{
+    sigemptyset(&held_);
+    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held_, signal);
+    pthread_sigmask(SIG_BLOCK, &held_, &previous_);
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (fd_ >= 0) ::close(fd_);
+    if (received_ != 0) {
+        // Ended by the signal, as a shell or a session manager expects.
+        ::signal(received_, SIG_DFL);
+        ::raise(received_);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void TerminationSignals::listen()
+{
+    fd_ = ::signalfd(-1, &held_, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd_ < 0) {
+        // Without a way to take them, the signals act as they always did.
+        pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(fd_, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
+        signalfd_siginfo info{};
+        if (::read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info) || received_ != 0) return;
+        received_ = static_cast<int>(info.ssi_signo);
+        QCoreApplication::exit(128 + received_);  // every nested dialog's loop too
+    });
+}
+
+}  // namespace carrier

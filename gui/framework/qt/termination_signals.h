@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: MIT
+// The signals that ask a program to end, taken in its event loop.
+#pragma once
+
+#include <signal.h>
+
+namespace carrier {
+
+// Holds SIGHUP, SIGINT, SIGQUIT and SIGTERM back in every thread of the
+// program and takes them from the event loop instead, so that one arriving
+// during a conversion (which runs inside a click handler) waits until the
+// conversion is done: its files are then the old ones or the whole new ones.
+// A received signal ends every event loop; the program then ends by that
+// signal, as it would have without this.
+class TerminationSignals {
+public:
+    // Blocks the signals for the calling thread and every thread it starts
+    // later: made before the QApplication, whose threads inherit the mask.
+    TerminationSignals();
+    // Lets a pending signal take its default action after all.
+    ~TerminationSignals();
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // Starts taking the signals in the event loop; needs the application,
+    // which owns what listens.
+    void listen();
+
+private:
+    sigset_t held_{};
+    sigset_t previous_{};
+    int fd_ = -1;
+    int received_ = 0;
+};
+
+}  // namespace carrier
