@@ -17,18 +17,22 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 
 // Makes `contents` the whole content of the file at `path`, which is opened
 // as a shell's "> path" would open it: the kernel follows symbolic links and
-// applies its permission and link-protection checks for this user.
+// applies its permission and link-protection checks for this user, and its
+// protection of sticky folders is applied as the kernel applies it there.
 //
 // A regular file, new or existing, is written as an unnamed file in the
-// folder where it lives and gets its name only when complete; a replaced file
-// keeps its owner (where the caller may give it away), its access ACL and its
-// permission bits, and the name is checked to still be that file just before
-// the rename. Where the folder takes no new name or the file cannot be renamed
-// over (a sticky folder, a bind mount, no free inode), an existing writable
-// file is rewritten in place once space and the file-size limit have been
-// checked. A link through /proc (such as /dev/stdout) reaches an open
-// descriptor, whose file is written in place too; anything that is not a
-// regular file (a terminal, a FIFO) is written directly.
+// folder where it lives, flushed to the disk, and gets its name only when
+// complete; a replaced file keeps what a write would keep (owner and group,
+// extended attributes, access ACL, permission bits with set-id bits as a
+// write leaves them), and the name is checked to still be that file just
+// before the rename, else the conversion starts over. Where the folder takes
+// no new name, the file cannot be renamed over (a sticky folder, a bind
+// mount, no free inode) or its owner cannot be kept, an existing writable
+// file is rewritten in place under a lock once space and the file-size limit
+// have been checked. A descriptor of this process named through /proc (such
+// as /dev/stdout) is written through that descriptor where it stands;
+// anything that is not a regular file (a terminal, a FIFO) is written
+// directly.
 //
 // Returns ok, destination_unopenable, same_file (when the destination is the
 // file described by `source`) or destination_unwritable. On any failure
