@@ -112,7 +112,10 @@ void CConverterDlg::OnSelectSource()
 void CConverterDlg::OnSelectDestination()
 {
     CFileDialog dlg(FALSE, "pdb", nullptr, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, destination_filter);
-    if (dlg.DoModal() == IDOK) SetPath(IDC_DESTINATION, dlg.GetPathName());
+    if (dlg.DoModal() == IDOK) {
+        SetPath(IDC_DESTINATION, dlg.GetPathName());
+        m_destinationConfirmed = true;  // the dialog asked before an existing file
+    }
 }
 
 void CConverterDlg::OnConvert()
@@ -131,12 +134,19 @@ void CConverterDlg::OnConvert()
         result = kabo::no_description;
     }
     else {
+        // Nothing is replaced that no one agreed to replace.
+        CFileStatus existing;
+        if (!m_destinationConfirmed && CFile::GetStatus(m_destination, existing) != FALSE) {
+            if (CFileDialog::ConfirmReplace(m_destination, this) == FALSE) return;
+            m_destinationConfirmed = true;
+        }
         const int is_midi = IsMidiPath(m_source) ? 1 : 0;
         result = kabo::convert_file(m_source, m_destination, m_description, is_midi);
         if (result == kabo::ok) {
             m_source.Empty();
             m_destination.Empty();
             m_description.Empty();
+            m_destinationConfirmed = false;
             UpdateData(FALSE);
             return;
         }
@@ -160,6 +170,7 @@ void CConverterDlg::SetPath(int field, const CString& path)
     const bool shown = GetSafeHwnd() != nullptr;
     if (shown) UpdateData(TRUE);
     (field == IDC_DESTINATION ? m_destination : m_source) = path;
+    if (field == IDC_DESTINATION) m_destinationConfirmed = false;
     if (shown) UpdateData(FALSE);
 }
 

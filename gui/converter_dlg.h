@@ -30,6 +30,10 @@ public:
 
 protected:
     HICON m_hIcon;
+    // Whether the Save As dialog asked before the destination was chosen;
+    // a destination chosen otherwise (a drop) is asked about before it is
+    // replaced.
+    bool m_destinationConfirmed = false;
 
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;

@@ -54,7 +54,18 @@ int CFileDialog::DoModal()
     if (!file_name_.IsEmpty()) dialog.selectFile(QFile::decodeName(static_cast<LPCTSTR>(file_name_)));
 
     const int result = runner() ? runner()(dialog) : dialog.exec();
-    if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return IDCANCEL;
-    path_ = CString(QFile::encodeName(QDir::toNativeSeparators(dialog.selectedFiles().front())).toStdString());
+    const QString chosen = dialog.chosenPath();
+    if (result != QDialog::Accepted || chosen.isEmpty()) return IDCANCEL;
+    path_ = CString(QFile::encodeName(QDir::toNativeSeparators(chosen)).toStdString());
     return IDOK;
+}
+
+BOOL CFileDialog::ConfirmReplace(const CString& path, CWnd* parent)
+{
+    const carrier::FocusReturn focus;
+    CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
+    return carrier::confirmReplace(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
+                                   QFile::decodeName(static_cast<LPCTSTR>(path)))
+               ? TRUE
+               : FALSE;
 }

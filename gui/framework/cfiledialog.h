@@ -18,6 +18,11 @@ public:
     // The full path of the chosen file, in the file system's encoding.
     CString GetPathName() const { return path_; }
 
+    // Asks what the Save As dialog asks before it replaces an existing file,
+    // in the same words, over `parent` (the main window when null): TRUE
+    // when the user answers Yes. For a destination chosen some other way.
+    static BOOL ConfirmReplace(const CString& path, CWnd* parent = nullptr);
+
     // Replaces running the configured dialog, for tests: the function gets
     // the dialog ready to run and returns what exec() would.
     using Runner = std::function<int(QFileDialog&)>;

@@ -21,6 +21,7 @@
 // The main dialog with its handlers reachable from the tests.
 class TestConverterDlg : public CConverterDlg {
 public:
+    using CConverterDlg::m_destinationConfirmed;
     using CConverterDlg::m_hIcon;
     using CConverterDlg::OnConvert;
     using CConverterDlg::OnQueryDragIcon;
@@ -44,6 +45,7 @@ struct MainDialog {
         dlg.m_source.Empty();
         dlg.m_destination.Empty();
         dlg.m_description.Empty();
+        dlg.m_destinationConfirmed = false;
     }
     TestConverterDlg dlg;
 };

@@ -59,10 +59,12 @@ private slots:
 private:
     // Puts the texts into the fields, presses Convert and returns the text
     // of the error dialog it opened, or nothing when none opened.
+    // The destination counts as chosen through Save As, which asked.
     std::optional<QString> convert(const QString& source, const QString& destination, const QString& description)
     {
         line_edit(dlg_, IDC_SOURCE)->setText(source);
         line_edit(dlg_, IDC_DESTINATION)->setText(destination);
+        dlg_.m_destinationConfirmed = true;
         line_edit(dlg_, IDC_DESCRIPTION)->setText(description);
         ModalWatcher watcher(press_escape, 2000);
         dlg_.OnConvert();

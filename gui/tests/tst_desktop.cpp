@@ -4,11 +4,14 @@
 // control, a default button unlike the focused one, messages broken at
 // blanks, German pickers whose columns fit, and files given by "Open with"
 // or dropped on the window.
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -17,6 +20,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include <cstdio>
 #include <vector>
 
 #include "cfiledialog.h"
@@ -25,6 +29,9 @@
 #include "kabo/convert.h"
 #include "test_files.h"
 
+using kabo_test::Bytes;
+using kabo_test::make_bitmap;
+using kabo_test::read_file;
 using kabo_test::TempDir;
 using kabo_test::write_file;
 
@@ -52,11 +59,24 @@ private slots:
     void a_minimised_dialog_without_a_minimise_box_comes_back();
     void a_dropped_file_fills_the_field_of_its_box_data();
     void a_dropped_file_fills_the_field_of_its_box();
+    void a_dropped_destination_is_replaced_only_when_the_user_agrees_data();
+    void a_dropped_destination_is_replaced_only_when_the_user_agrees();
+    void every_field_leaves_drops_to_the_window();
     void open_with_takes_one_existing_file_as_the_source_data();
     void open_with_takes_one_existing_file_as_the_source();
 
 private:
     QWidget* window() const { return dlg_.GetSafeHwnd(); }
+    void drop(const QString& path, const QString& box)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = box_point(box);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window(), &enter);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window(), &dropped);
+    }
     QPoint box_point(const QString& title) const
     {
         for (QGroupBox* box : window()->findChildren<QGroupBox*>())
@@ -300,6 +320,68 @@ void tst_Desktop::a_dropped_file_fills_the_field_of_its_box()
     QCOMPARE(line_edit(dlg_, IDC_SOURCE)->text(), source.isEmpty() ? QString() : folder + source);
     QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), destination.isEmpty() ? QString() : folder + destination);
     QCOMPARE(line_edit(dlg_, IDC_DESCRIPTION)->text(), QString("typed"));
+}
+
+void tst_Desktop::a_dropped_destination_is_replaced_only_when_the_user_agrees_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("answer");  // the button pressed in the question, or empty for none asked
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("an existing file, No") << true << "&Nein" << false;
+    QTest::newRow("an existing file, Yes") << true << "&Ja" << true;
+    QTest::newRow("a new file is not asked about") << false << "" << true;
+}
+
+void tst_Desktop::a_dropped_destination_is_replaced_only_when_the_user_agrees()
+{
+    QFETCH(bool, exists);
+    QFETCH(QString, answer);
+    QFETCH(bool, replaced);
+    TempDir dir;
+    write_file(dir / "logo.bmp", make_bitmap({20, 20, 1, 0}));
+    const Bytes melody = {'M', 'T', 'h', 'd'};
+    write_file(dir / "ring.mid", melody);
+    const QString folder = QString::fromStdString(dir.path()) + "/";
+    drop(folder + "logo.bmp", "Source");
+    if (exists) {
+        drop(folder + "ring.mid", "Destination");  // a melody, dropped on the wrong box
+    }
+    else {
+        // A name that is not there yet can only come from Save As; a drop
+        // of a file that goes away before Convert is the same.
+        write_file(dir / "gone.pdb", {1});
+        drop(folder + "gone.pdb", "Destination");
+        std::remove((dir / "gone.pdb").c_str());
+    }
+    line_edit(dlg_, IDC_DESCRIPTION)->setText("Logo");
+
+    QString title, question;
+    ModalWatcher watcher(
+        [&](QWidget* box) {
+            title = box->windowTitle();
+            if (auto* message = qobject_cast<QMessageBox*>(box)) question = message->text();
+            for (QAbstractButton* button : box->findChildren<QAbstractButton*>())
+                if (button->text() == answer) QMetaObject::invokeMethod(button, "click");
+        },
+        2000);
+    dlg_.OnConvert();
+    QCOMPARE(watcher.seen(), !answer.isEmpty());
+    if (!answer.isEmpty()) {
+        QCOMPARE(title, QString("Speichern unter"));
+        QCOMPARE(question, QString("Die Datei ring.mid existiert bereits.\nSoll sie überschrieben werden?"));
+    }
+    const QString destination = folder + (exists ? "ring.mid" : "gone.pdb");
+    QCOMPARE(QFileInfo::exists(destination) && read_file(destination.toStdString()) != melody, replaced);
+    // Answered No, the form is as it was; converted, it is empty.
+    QCOMPARE(line_edit(dlg_, IDC_DESTINATION)->text(), replaced ? QString() : destination);
+}
+
+void tst_Desktop::every_field_leaves_drops_to_the_window()
+{
+    // A file dropped on a field goes to the window's own drop handling,
+    // never into the field's text.
+    for (const int id : {IDC_SOURCE, IDC_DESTINATION, IDC_DESCRIPTION})
+        QVERIFY2(!line_edit(dlg_, id)->acceptDrops(), qPrintable(QString::number(id)));
 }
 
 void tst_Desktop::open_with_takes_one_existing_file_as_the_source_data()

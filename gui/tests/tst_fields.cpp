@@ -316,6 +316,13 @@ void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file_data()
                                << "ring.pdb" << false;
     QTest::newRow("existing file") << "old.pdb"
                                    << "old.pdb" << true;
+    // Quotes are legal in names: one name, in the folder typed or shown.
+    QTest::newRow("quotes in a name") << "Mein \"Logo\" 2026"
+                                      << "Mein \"Logo\" 2026.pdb" << false;
+    QTest::newRow("quotes in a path typed whole") << "%F/sub/a \"q\""
+                                                  << "sub/a \"q\".pdb" << false;
+    QTest::newRow("existing file with quotes") << "\"old\".pdb"
+                                               << "\"old\".pdb" << true;
 }
 
 void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
@@ -325,7 +332,10 @@ void tst_Fields::save_as_adds_pdb_and_asks_before_an_existing_file()
     QFETCH(bool, asks);
     TempDir dir;
     write_file(dir / "old.pdb", {1, 2, 3});
+    write_file(dir / "\"old\".pdb", {1, 2, 3});
+    mkdir((dir / "sub").c_str(), 0755);
     const QString folder = QString::fromStdString(dir.path());
+    typed.replace("%F", folder);
     QString question;
     ModalWatcher watcher(
         [&](QWidget* modal) {

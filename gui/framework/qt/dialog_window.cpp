@@ -173,6 +173,9 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
     }
     widget->setVisible((control.style & WS_VISIBLE) != 0);
     if (control.accessible_name != nullptr) widget->setAccessibleName(QString::fromUtf8(control.accessible_name));
+    // Files dropped on a field are the window's to take, as for the
+    // platform's edit controls, never text for the field.
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setAcceptDrops(false);
     if (auto* line = qobject_cast<QLineEdit*>(widget); line != nullptr && line->isReadOnly()) {
         // A path wider than its field shows its beginning; the tooltip shows it whole.
         connect(line, &QLineEdit::textChanged, line, [line](const QString& text) { line->setToolTip(text); });

@@ -2,8 +2,10 @@
 #include "qt/path_picker_dialog.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
 
@@ -31,21 +33,59 @@ void PathPickerDialog::setVisible(bool visible)
     resize(size().expandedTo(QSize(760, 460)));
 }
 
+bool PathPickerDialog::refusedFolder(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!path_must_exist_ || QFileInfo(folder).isDir()) return false;
+    QMessageBox::warning(
+        this, windowTitle(),
+        QCoreApplication::translate("QFileDialog",
+                                    "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+            .arg(folder));
+    return true;
+}
+
+QString PathPickerDialog::typedPath() const
+{
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QString typed = edit != nullptr ? edit->text() : QString();
+    if (typed.startsWith(QLatin1String("~/"))) typed.replace(0, 1, QDir::homePath());
+    QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
+    if (QFileInfo(path).suffix().isEmpty() && !defaultSuffix().isEmpty()) path += QLatin1Char('.') + defaultSuffix();
+    return path;
+}
+
 void PathPickerDialog::accept()
 {
-    const QStringList chosen = selectedFiles();
-    if (path_must_exist_ && !chosen.isEmpty()) {
-        const QString folder = QFileInfo(chosen.front()).absolutePath();
-        if (!QFileInfo(folder).isDir()) {
-            QMessageBox::warning(
-                this, windowTitle(),
-                QCoreApplication::translate(
-                    "QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.")
-                    .arg(folder));
-            return;
-        }
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (acceptMode() == AcceptSave && edit != nullptr && edit->text().contains(QLatin1Char('"'))) {
+        const QString path = typedPath();
+        if (QFileInfo(path).isDir() || refusedFolder(path)) return;
+        if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirmReplace(this, path)) return;
+        typed_ = path;
+        QDialog::accept();  // Qt's own accept would split the name at its quotes
+        return;
     }
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && refusedFolder(chosen.front())) return;
     QFileDialog::accept();
+}
+
+QString PathPickerDialog::chosenPath() const
+{
+    if (!typed_.isEmpty()) return typed_;
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.front();
+}
+
+bool confirmReplace(QWidget* parent, const QString& path)
+{
+    const QString title = QCoreApplication::translate("QFileDialog", "Save As");
+    const QString question =
+        QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+            .arg(QFileInfo(path).fileName());
+    return QMessageBox::warning(parent, title, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 }  // namespace carrier

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Qt's file dialog, with the one refusal of the platform's Save As dialog
-// that it lacks.
+// Qt's file dialog, with what the platform's Save As dialog does otherwise:
+// a name is one name, and a folder that does not exist is refused.
 #pragma once
 
 #include <QFileDialog>
@@ -9,6 +9,9 @@ namespace carrier {
 
 // Qt's file dialog takes a name in a folder that does not exist; the
 // platform's Save As dialog with OFN_PATHMUSTEXIST refuses it.
+//
+// Qt's dialog also reads double quotes in a typed name as a list of names
+// ("a" "b"); Save As takes what is typed as one name, quotes and all.
 class PathPickerDialog : public QFileDialog {
 public:
     PathPickerDialog(QWidget* parent, bool pathMustExist);
@@ -16,9 +19,22 @@ public:
     void accept() override;
     void setVisible(bool visible) override;
 
+    // The file chosen once the dialog was accepted; empty before.
+    QString chosenPath() const;
+
 private:
+    // The typed name as one name: in the folder shown unless it names its
+    // own, with the default suffix where it has none.
+    QString typedPath() const;
+    bool refusedFolder(const QString& path);
+
     bool path_must_exist_;
     bool prepared_ = false;
+    QString typed_;  // a Save As name taken whole, once accepted
 };
+
+// Asks, over `parent`, what Qt's Save As dialog asks before it replaces
+// the existing file `path`, in the same words; true for Yes.
+bool confirmReplace(QWidget* parent, const QString& path);
 
 }  // namespace carrier
