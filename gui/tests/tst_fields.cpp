@@ -93,8 +93,11 @@ void tst_Fields::description_takes_only_windows_1252_characters_data()
     QTest::newRow("outside the BMP") << QString::fromUtf8("ring 🎵") << QString("ring ")
                                      << QStringList{QString::fromUtf8("🎵")};
     QTest::newRow("a C1 control") << QString(QChar(0x81)) << QString() << QStringList{QString(QChar(0x81))};
-    QTest::newRow("tab and line break") << QString::fromUtf8("a\tb\nc") << QString("ab")
-                                        << QStringList{"tab", "first line"};
+    // A tab stands between words: it becomes a blank.
+    QTest::newRow("tab and line break") << QString::fromUtf8("a\tb\nc") << QString("a b") << QStringList{"first line"};
+    // Some systems send accents as combining marks: composed, they fit.
+    QTest::newRow("decomposed accents") << QString::fromUtf8("Cafe\u0301 Mu\u0308ller")
+                                        << QString::fromUtf8("Café Müller") << QStringList();
     QTest::newRow("control character") << QString::fromUtf8(
                                               "a\x01"
                                               "b")
@@ -135,11 +138,11 @@ void tst_Fields::a_paste_fills_the_field_up_to_its_limit_with_what_it_can_take()
 
 void tst_Fields::pasted_control_characters_never_reach_the_database_name()
 {
-    QApplication::clipboard()->setText(QString::fromUtf8("a\tb\nc"));
+    QApplication::clipboard()->setText(QString::fromUtf8("a\tb\x01\nc"));
     description_->clear();
     description_->paste();
     QVERIFY(dlg_.UpdateData(TRUE));
-    QCOMPARE(dlg_.m_description.str(), std::string("ab"));
+    QCOMPARE(dlg_.m_description.str(), std::string("a b"));
 }
 
 void tst_Fields::description_member_holds_windows_1252_bytes()

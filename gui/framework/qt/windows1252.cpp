@@ -87,13 +87,17 @@ QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
     while (end < input.size() - start && end < before.size() - start &&
            input[input.size() - 1 - end] == before[before.size() - 1 - end])
         ++end;
-    const QString inserted = input.mid(start, input.size() - start - end);
+    const QString original = input.mid(start, input.size() - start - end);
+    // Composed first (an accent sent as a combining mark is a character the
+    // phone has), and a tab, which stands between words, as a blank.
+    const QString inserted =
+        original.normalized(QString::NormalizationForm_C).replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (inserted.isEmpty()) {
         accepted_ = input;
         return Acceptable;
     }
 
-    const qsizetype room = std::max<qsizetype>(0, limit_ - (input.size() - inserted.size()));
+    const qsizetype room = std::max<qsizetype>(0, limit_ - (input.size() - original.size()));
     QString kept;
     QStringList refused;
     bool cut_at_line_break = false;
@@ -113,7 +117,7 @@ QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
         }
         kept += QChar(static_cast<char16_t>(c));
     }
-    if (kept.size() != inserted.size()) {
+    if (kept != original) {
         input = input.left(start) + kept + input.right(end);
         pos = static_cast<int>(start + kept.size());
     }

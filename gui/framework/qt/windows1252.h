@@ -23,7 +23,8 @@ std::optional<QByteArray> encodeWindows1252(const QString& text);
 QString decodeWindows1252(const QByteArray& bytes);
 
 // What a field in the phone's character set takes, typed or pasted: every
-// character that Windows-1252 has, in order; no control character; a paste
+// character that Windows-1252 has, in order, composed (NFC) first; a tab as
+// a blank; no other control character; a paste
 // only up to its first line break; at most limit() characters in all. What
 // it drops, the user is told at once: the platform's beep and, for refused
 // characters, a short tooltip at the field naming them.
