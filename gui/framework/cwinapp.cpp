@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "cwinapp.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -8,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "qt/focus_return.h"
@@ -28,9 +34,15 @@ std::vector<std::pair<QtMsgType, QString>> start_messages;
 void on_start_message(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "kabo-en: cannot open the display %s; the console converter is bmpkabo\n",
-                     display != nullptr && *display != '\0' ? display : "(DISPLAY is not set)");
+        // The display of the platform that Qt was asked for: Wayland's, or X's.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const bool wayland = platform != nullptr && std::strncmp(platform, "wayland", 7) == 0;
+        const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char* display = std::getenv(variable);
+        std::fprintf(stderr, "kabo-en: cannot open the %sdisplay %s%s%s; the console converter is bmpkabo\n",
+                     wayland ? "Wayland " : "", display != nullptr && *display != '\0' ? display : "(",
+                     display != nullptr && *display != '\0' ? "" : variable,
+                     display != nullptr && *display != '\0' ? "" : " is not set)");
         std::_Exit(1);
     }
     (void)context;
@@ -69,13 +81,45 @@ void CCommandLineInfo::ParseParam(LPCTSTR param, BOOL flag, BOOL)
     m_nShellCommand = FileOpen;
 }
 
+namespace {
+
+// The local path of a file URL (file:///p or file://localhost/p) as the
+// bytes it names; nothing for anything else.
+std::optional<std::string> local_path_of_url(const std::string& argument)
+{
+    constexpr std::string_view scheme = "file://";
+    if (argument.rfind(scheme, 0) != 0) return std::nullopt;
+    std::string rest = argument.substr(scheme.size());
+    if (rest.rfind("localhost/", 0) == 0) rest.erase(0, std::string_view("localhost").size());
+    if (rest.empty() || rest.front() != '/') return std::nullopt;
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(rest)).toStdString();
+}
+
+}  // namespace
+
 void CWinApp::ParseCommandLine(CCommandLineInfo& info)
 {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char* argument = arguments[i];
-        const bool flag = argument[0] == '-' && argument[1] != '\0';
-        info.ParseParam(flag ? argument + 1 : argument, flag ? TRUE : FALSE, i + 1 == arguments.size() ? TRUE : FALSE);
+    // The desktop hands over files as names or as file URLs. A name that
+    // begins with "-" is an option only where no such file exists, and
+    // everything after "--" is a name.
+    bool options = true;
+    std::vector<std::pair<std::string, bool>> params;
+    for (const char* argument : arguments) {
+        const std::string text = argument;
+        if (options && text == "--") {
+            options = false;
+            continue;
+        }
+        if (const auto path = local_path_of_url(text)) {
+            params.emplace_back(*path, false);
+            continue;
+        }
+        const bool flag = options && text.size() > 1 && text[0] == '-' && ::access(argument, F_OK) != 0;
+        params.emplace_back(flag ? text.substr(1) : text, flag);
     }
+    for (std::size_t i = 0; i < params.size(); ++i)
+        info.ParseParam(params[i].first.c_str(), params[i].second ? TRUE : FALSE,
+                        i + 1 == params.size() ? TRUE : FALSE);
 }
 
 BOOL AfxWinInit(int argc, char** argv)

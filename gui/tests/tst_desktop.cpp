@@ -394,6 +394,10 @@ void tst_Desktop::open_with_takes_one_existing_file_as_the_source_data()
     QTest::newRow("a folder") << QStringList{"folder"} << "";
     QTest::newRow("no such file") << QStringList{"missing.bmp"} << "";
     QTest::newRow("an option") << QStringList{"-x"} << "";
+    QTest::newRow("a name that starts like an option") << QStringList{"-logo.bmp"} << "-logo.bmp";
+    QTest::newRow("a name after --") << QStringList{"--", "-x.mid"} << "-x.mid";
+    QTest::newRow("a file URL") << QStringList{"file://%F/logo%20copy.bmp"} << "logo copy.bmp";
+    QTest::newRow("a file URL of this host") << QStringList{"file://localhost%F/logo.bmp"} << "logo.bmp";
 }
 
 void tst_Desktop::open_with_takes_one_existing_file_as_the_source()
@@ -401,8 +405,10 @@ void tst_Desktop::open_with_takes_one_existing_file_as_the_source()
     QFETCH(QStringList, arguments);
     QFETCH(QString, source);
     TempDir dir;
-    for (const char* name : {"logo.bmp", "ring.mid"}) write_file(dir / name, {1, 2, 3});
+    for (const char* name : {"logo.bmp", "ring.mid", "-logo.bmp", "-x.mid", "logo copy.bmp"})
+        write_file(dir / name, {1, 2, 3});
     mkdir((dir / "folder").c_str(), 0755);
+    for (QString& argument : arguments) argument.replace("%F", QString::fromStdString(dir.path()));
     // Relative names, as a file manager may give them, from the file's folder.
     const QString previous = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path()));
