@@ -41,6 +41,7 @@ private slots:
     void system_menu_ends_with_the_about_entry();
     void system_commands_0x10_to_0x1f_open_the_about_box_data();
     void system_commands_0x10_to_0x1f_open_the_about_box();
+    void context_menu_is_the_system_menu_data();
     void context_menu_is_the_system_menu();
     void escape_and_close_end_the_main_dialog_data();
     void escape_and_close_end_the_main_dialog();
@@ -306,6 +307,13 @@ void tst_Windows::system_commands_0x10_to_0x1f_open_the_about_box()
     QVERIFY(dlg.GetSafeHwnd()->isVisible());  // default processing of 0x20 does nothing
 }
 
+void tst_Windows::context_menu_is_the_system_menu_data()
+{
+    QTest::addColumn<bool>("keyboard");
+    QTest::newRow("right button") << false;
+    QTest::newRow("Shift+F10") << true;
+}
+
 void tst_Windows::context_menu_is_the_system_menu()
 {
     TestConverterDlg dlg;
@@ -326,8 +334,18 @@ void tst_Windows::context_menu_is_the_system_menu()
             QTest::keyClick(qmenu, Qt::Key_Return);
         },
         5000, ModalWatcher::popup);
-    QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(400, 300), window->mapToGlobal(QPoint(400, 300)));
-    QApplication::sendEvent(window, &right_click);
+    QFETCH(bool, keyboard);
+    if (keyboard) {
+        // Shift+F10 on a field, where it comes first.
+        QWidget* field = dlg.GetDlgItem(IDC_DESCRIPTION);
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    else {
+        QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(400, 300),
+                                      window->mapToGlobal(QPoint(400, 300)));
+        QApplication::sendEvent(window, &right_click);
+    }
     QTRY_VERIFY(about.seen());
     QCOMPARE(entries.mid(entries.size() - 2), (QStringList{"-", "About KABO"}));
     QCOMPARE(about_title, QString("About KABO"));

@@ -303,6 +303,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     // No program can extend its window's menu on X11: the system menu
     // opens where the dialog is clicked with the right button instead.
+    open_system_menu(event->globalPos());
+}
+
+void DialogWindow::open_system_menu(QPoint at)
+{
     CMenu* system_menu = owner_.GetSystemMenu(FALSE);
     if (system_menu == nullptr) return;
     QMenu menu(this);
@@ -314,12 +319,19 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setData(item.id);
     }
-    if (QAction* chosen = menu.exec(event->globalPos()); chosen != nullptr)
+    if (QAction* chosen = menu.exec(at); chosen != nullptr)
         owner_.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        // The keyboard's way to a context menu where no Menu key is: on
+        // whichever control has the focus, at that control.
+        QWidget* focused = focusWidget() != nullptr ? focusWidget() : this;
+        open_system_menu(focused->mapToGlobal(QPoint(0, focused->height())));
+        return;
+    }
     if (event->key() == Qt::Key_F1) {
         // Help is a command like any other: the dialog routes it on to the application.
         owner_.SendMessage(WM_COMMAND, ID_HELP, 0);

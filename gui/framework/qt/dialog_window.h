@@ -38,6 +38,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The window's system menu, as a popup at `at` (global pixels).
+    void open_system_menu(QPoint at);
 
 private:
     QWidget* create_control(const ControlTemplate& control);
