@@ -20,19 +20,28 @@ BOOL CWnd::UpdateData(BOOL saveAndValidate)
 
 namespace {
 
-CString to_member(const QString& text, TextEncoding encoding)
+// A path field shows a name that is not valid UTF-8 with replacement
+// characters, which cannot be turned back into its bytes: the field keeps
+// the bytes it was given beside the text it shows.
+constexpr char path_bytes[] = "kabo_path_bytes";
+
+CString to_member(const QString& text, TextEncoding encoding, const QObject& control)
 {
     if (encoding == TextEncoding::windows1252) {
         // The field refuses other characters, so the fallback never loses any.
         return CString(carrier::encodeWindows1252(text).value_or(text.toLatin1()).toStdString());
     }
+    const QByteArray kept = control.property(path_bytes).toByteArray();
+    if (!kept.isEmpty() && QFile::decodeName(kept) == text) return CString(kept.toStdString());
     return CString(QFile::encodeName(text).toStdString());
 }
 
-QString to_field(const CString& value, TextEncoding encoding)
+QString to_field(const CString& value, TextEncoding encoding, QObject& control)
 {
     const QByteArray bytes = QByteArray::fromStdString(value.str());
-    return encoding == TextEncoding::windows1252 ? carrier::decodeWindows1252(bytes) : QFile::decodeName(bytes);
+    if (encoding == TextEncoding::windows1252) return carrier::decodeWindows1252(bytes);
+    control.setProperty(path_bytes, bytes);
+    return QFile::decodeName(bytes);
 }
 
 }  // namespace
@@ -63,26 +72,26 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value)
     const TextEncoding encoding = control_template != nullptr ? control_template->encoding : TextEncoding::file_system;
     if (auto* line = qobject_cast<QLineEdit*>(control)) {
         if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(line->text(), encoding);
+            value = to_member(line->text(), encoding, *line);
         }
-        else if (const QString text = to_field(value, encoding); text != line->text()) {
+        else if (const QString text = to_field(value, encoding, *line); text != line->text()) {
             line->setText(text);
             line->setCursorPosition(0);  // a long text shows its beginning
         }
     }
     else if (auto* message = dynamic_cast<carrier::MessageEdit*>(control)) {
         if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(message->message(), encoding);
+            value = to_member(message->message(), encoding, *message);
         }
-        else if (const QString text = to_field(value, encoding); text != message->message()) {
+        else if (const QString text = to_field(value, encoding, *message); text != message->message()) {
             message->setMessage(text);
         }
     }
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
         if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(edit->toPlainText(), encoding);
+            value = to_member(edit->toPlainText(), encoding, *edit);
         }
-        else if (const QString text = to_field(value, encoding); text != edit->toPlainText()) {
+        else if (const QString text = to_field(value, encoding, *edit); text != edit->toPlainText()) {
             edit->setPlainText(text);
         }
     }

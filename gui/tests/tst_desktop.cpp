@@ -62,15 +62,17 @@ private slots:
     void a_dropped_destination_is_replaced_only_when_the_user_agrees_data();
     void a_dropped_destination_is_replaced_only_when_the_user_agrees();
     void every_field_leaves_drops_to_the_window();
+    void a_name_that_is_not_utf8_is_kept_as_its_bytes_data();
+    void a_name_that_is_not_utf8_is_kept_as_its_bytes();
     void open_with_takes_one_existing_file_as_the_source_data();
     void open_with_takes_one_existing_file_as_the_source();
 
 private:
     QWidget* window() const { return dlg_.GetSafeHwnd(); }
-    void drop(const QString& path, const QString& box)
+    void drop(const QString& path, const QString& box, const QUrl& url = QUrl())
     {
         QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
+        data.setUrls({url.isEmpty() ? QUrl::fromLocalFile(path) : url});
         const QPoint at = box_point(box);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window(), &enter);
@@ -382,6 +384,43 @@ void tst_Desktop::every_field_leaves_drops_to_the_window()
     // never into the field's text.
     for (const int id : {IDC_SOURCE, IDC_DESTINATION, IDC_DESCRIPTION})
         QVERIFY2(!line_edit(dlg_, id)->acceptDrops(), qPrintable(QString::number(id)));
+}
+
+void tst_Desktop::a_name_that_is_not_utf8_is_kept_as_its_bytes_data()
+{
+    QTest::addColumn<bool>("dropped");  // else given as kabo-en's argument
+    QTest::newRow("open with") << false;
+    QTest::newRow("dropped") << true;
+}
+
+void tst_Desktop::a_name_that_is_not_utf8_is_kept_as_its_bytes()
+{
+    // "café.bmp" as an older tool wrote it, in Latin-1.
+    QFETCH(bool, dropped);
+    TempDir dir;
+    const std::string name = "caf\xE9.bmp";
+    write_file(dir / name, make_bitmap({20, 20, 1, 0}));
+    if (dropped) {
+        drop(QString(), "Source", QUrl::fromEncoded(QByteArray::fromStdString("file://" + dir.path() + "/caf%E9.bmp")));
+    }
+    else {
+        std::string argument = dir / name;
+        std::vector<char*> argv{const_cast<char*>("kabo-en"), argument.data()};
+        AfxWinInit(static_cast<int>(argv.size()), argv.data());
+        theApp.OpenCommandLineFile(dlg_);
+    }
+    QCOMPARE(dlg_.m_source.str(), dir / name);
+    QCOMPARE(line_edit(dlg_, IDC_SOURCE)->text(),
+             QString::fromStdString(dir.path()) + QString::fromUtf8("/caf\uFFFD.bmp"));
+
+    // And converted: the bytes reach the converter unchanged.
+    line_edit(dlg_, IDC_DESTINATION)->setText(QString::fromStdString(dir / "out.pdb"));
+    dlg_.m_destinationConfirmed = true;
+    line_edit(dlg_, IDC_DESCRIPTION)->setText("Caf");
+    ModalWatcher no_error(press_escape, 300);
+    dlg_.OnConvert();
+    QVERIFY2(!no_error.seen(), qPrintable(no_error.text()));
+    QCOMPARE(read_file(dir / "out.pdb").size(), 86 + make_bitmap({20, 20, 1, 0}).size());
 }
 
 void tst_Desktop::open_with_takes_one_existing_file_as_the_source_data()

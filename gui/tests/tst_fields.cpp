@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolTip>
@@ -52,6 +53,7 @@ private slots:
     void save_as_adds_pdb_and_asks_before_an_existing_file_data();
     void save_as_adds_pdb_and_asks_before_an_existing_file();
     void save_as_refuses_a_folder_that_does_not_exist();
+    void pickers_say_how_many_names_they_cannot_list();
     void open_refuses_a_file_that_does_not_exist();
     void picked_path_fills_its_field_and_cancel_changes_nothing();
 
@@ -432,4 +434,30 @@ void tst_Fields::picked_path_fills_its_field_and_cancel_changes_nothing()
 }
 
 KABO_GUI_TEST_MAIN(tst_Fields)
+void tst_Fields::pickers_say_how_many_names_they_cannot_list()
+{
+    TempDir plain, older;
+    write_file(plain / "ok.bmp", {1});
+    write_file(older / "ok.bmp", {1});
+    write_file(older / "caf\xE9.bmp", {1});  // Latin-1, as an older tool wrote it
+    for (const TempDir* folder : {&plain, &older}) {
+        bool shown = false;
+        QString text;
+        CFileDialog::SetRunner([&](QFileDialog& dialog) {
+            dialog.setDirectory(QString::fromStdString(folder->path()));
+            dialog.open();
+            if (const auto* note = dialog.findChild<QLabel*>("unlistedNames")) {
+                shown = note->isVisible();
+                text = note->text();
+            }
+            dialog.reject();
+            return dialog.result();
+        });
+        CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "Bitmap (*.bmp)|*.bmp||");
+        QCOMPARE(picker.DoModal(), IDCANCEL);
+        QCOMPARE(shown, folder == &older);
+        if (shown) QVERIFY2(text.startsWith("1 Datei"), qPrintable(text));
+    }
+}
+
 #include "tst_fields.moc"

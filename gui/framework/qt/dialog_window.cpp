@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
 #include "cwnd.h"
 #include "qt/icon_images.h"
@@ -265,7 +265,10 @@ void DialogWindow::dropEvent(QDropEvent* event)
 {
     DropInfo drop;
     for (const QUrl& url : event->mimeData()->urls())
-        drop.files.push_back(url.isLocalFile() ? QFile::encodeName(url.toLocalFile()).toStdString() : std::string());
+        // The bytes the URL names, also where they are not valid UTF-8.
+        drop.files.push_back(url.isLocalFile()
+                                 ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()
+                                 : std::string());
     const QPoint at = event->position().toPoint();
     drop.point = CPoint{at.x(), at.y()};
     event->acceptProposedAction();

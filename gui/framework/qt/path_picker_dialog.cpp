@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "qt/path_picker_dialog.h"
 
+#include <dirent.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTreeView>
+
+#include <memory>
 
 #include "qt/german_file_model.h"
 
@@ -31,6 +38,31 @@ void PathPickerDialog::setVisible(bool visible)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     resize(size().expandedTo(QSize(760, 460)));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+        unlisted_ = new QLabel(this);
+        unlisted_->setObjectName(QStringLiteral("unlistedNames"));
+        unlisted_->setWordWrap(true);
+        grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
+        connect(this, &QFileDialog::directoryEntered, this, &PathPickerDialog::tellUnlisted);
+        tellUnlisted(directory().absolutePath());
+    }
+}
+
+void PathPickerDialog::tellUnlisted(const QString& folder)
+{
+    int count = 0;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(folder).constData()), ::closedir);
+    while (entries != nullptr) {
+        const dirent* entry = ::readdir(entries.get());
+        if (entry == nullptr) break;
+        const QByteArray name(entry->d_name);
+        if (QString::fromUtf8(name).toUtf8() != name) ++count;  // not valid UTF-8
+    }
+    unlisted_->setVisible(count > 0);
+    unlisted_->setText(
+        QStringLiteral("%1 Datei(en) in diesem Ordner haben Namen, die kein gültiges UTF-8 sind, und fehlen in der "
+                       "Liste. Ziehen Sie eine solche Datei auf das Fenster oder geben Sie sie beim Start an.")
+            .arg(count));
 }
 
 bool PathPickerDialog::refusedFolder(const QString& path)

@@ -5,13 +5,17 @@
 
 #include <QFileDialog>
 
+class QLabel;
+
 namespace carrier {
 
 // Qt's file dialog takes a name in a folder that does not exist; the
 // platform's Save As dialog with OFN_PATHMUSTEXIST refuses it.
 //
 // Qt's dialog also reads double quotes in a typed name as a list of names
-// ("a" "b"); Save As takes what is typed as one name, quotes and all.
+// ("a" "b"); Save As takes what is typed as one name, quotes and all. And
+// it cannot list a name that is not valid UTF-8: a line under the list says
+// how many such files the folder holds, and how else to choose one.
 class PathPickerDialog : public QFileDialog {
 public:
     PathPickerDialog(QWidget* parent, bool pathMustExist);
@@ -27,10 +31,12 @@ private:
     // own, with the default suffix where it has none.
     QString typedPath() const;
     bool refusedFolder(const QString& path);
+    void tellUnlisted(const QString& folder);
 
     bool path_must_exist_;
     bool prepared_ = false;
     QString typed_;  // a Save As name taken whole, once accepted
+    QLabel* unlisted_ = nullptr;
 };
 
 // Asks, over `parent`, what Qt's Save As dialog asks before it replaces
