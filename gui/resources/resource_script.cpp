@@ -34,7 +34,8 @@ constexpr ControlTemplate converter_controls[] = {
 constexpr ControlTemplate about_controls[] = {
     {IDOK, ControlClass::button, "OK", 93, 63, 50, 14,
      WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDC_STATIC, ControlClass::static_control, "", 13, 25, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDR_MAINFRAME},
+    {IDC_STATIC, ControlClass::static_control, "", 13, 25, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDR_MAINFRAME,
+     TextEncoding::file_system, "KABO icon"},
     {IDC_STATIC, ControlClass::static_control, "KABO v1.0 - EN", 50, 13, 52, 8,
      WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT},
     {IDC_STATIC, ControlClass::static_control, "Made by the KABO developers", 50, 25, 185, 8,
@@ -45,8 +46,10 @@ constexpr ControlTemplate about_controls[] = {
 
 constexpr ControlTemplate error_controls[] = {
     {IDOK, ControlClass::button, "OK", 127, 42, 50, 14, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON},
-    {IDC_MESSAGE, ControlClass::edit, "", 33, 7, 263, 29, WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE},
-    {IDC_STATIC, ControlClass::static_control, "", 7, 7, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDI_ALERT},
+    {IDC_MESSAGE, ControlClass::edit, "", 33, 7, 263, 29, WS_CHILD | WS_VISIBLE | ES_READONLY | ES_MULTILINE, 0,
+     TextEncoding::file_system, "Message"},
+    {IDC_STATIC, ControlClass::static_control, "", 7, 7, 20, 20, WS_CHILD | WS_VISIBLE | SS_ICON, IDI_ALERT,
+     TextEncoding::file_system, "Warning"},
 };
 
 constexpr DWORD main_window_style =

@@ -50,6 +50,8 @@ private slots:
     void every_control_has_a_name_a_screen_reader_can_speak_data();
     void every_control_has_a_name_a_screen_reader_can_speak();
     void error_dialog_is_described_by_its_message();
+    void every_control_of_every_dialog_has_a_name_data();
+    void every_control_of_every_dialog_has_a_name();
     void a_path_field_shows_the_whole_path_as_its_tooltip();
     void tab_from_a_clicked_path_field_goes_on_in_template_order_data();
     void tab_from_a_clicked_path_field_goes_on_in_template_order();
@@ -109,6 +111,29 @@ void tst_Desktop::every_control_has_a_name_a_screen_reader_can_speak()
     QAccessibleInterface* control = QAccessible::queryAccessibleInterface(dlg_.GetDlgItem(id));
     QVERIFY(control != nullptr);
     QCOMPARE(control->text(QAccessible::Name), name);
+}
+
+void tst_Desktop::every_control_of_every_dialog_has_a_name_data()
+{
+    QTest::addColumn<int>("dialog");
+    QTest::newRow("main window") << int{IDD_CONVERTER_DIALOG};
+    QTest::newRow("About box") << int{IDD_ABOUTBOX};
+    QTest::newRow("Error dialog") << int{IDD_ERROR_DIALOG};
+}
+
+void tst_Desktop::every_control_of_every_dialog_has_a_name()
+{
+    // Images and texts included: a screen reader has something to say of each.
+    QFETCH(int, dialog);
+    CDialog dlg(static_cast<UINT>(dialog));
+    QVERIFY(dlg.Create(static_cast<UINT>(dialog), &dlg_));
+    for (QWidget* control : dlg.GetSafeHwnd()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(dlg.GetSafeHwnd()) || qobject_cast<QGroupBox*>(control) != nullptr) continue;
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(spoken != nullptr);
+        QVERIFY2(!spoken->text(QAccessible::Name).isEmpty(), control->metaObject()->className());
+    }
+    dlg.DestroyWindow();
 }
 
 void tst_Desktop::error_dialog_is_described_by_its_message()
