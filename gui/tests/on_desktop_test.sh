@@ -5,7 +5,7 @@
 # completion list showing, the description typed, Enter converts. After each
 # picker the main window must be active again with the keyboard where it was.
 # Checks too the frames asked of the window manager, that frames are centred
-# (on the work area, and a dialog on its owner), and that a dialog without
+# (on the work area, and a dialog or picker on its owner), and that a dialog without
 # a minimise box does not stay minimised.
 #
 # Keys go out only once the program has shown, through its event trace and
@@ -43,6 +43,10 @@ viewable() { xwininfo -id "$1" | grep -q IsViewable; }
 # list, types the rest and presses Enter.
 pick() {
   wait_for_focus "$1: fileNameEdit" || fail "no $1 picker took the keyboard"
+  local picker
+  picker=$(xdotool getactivewindow)
+  centred_on "$(frame_of "$picker")" "$(frame_of "$main")" ||
+    fail "$1 frame $(frame_of "$picker") is not centred on the main frame $(frame_of "$main")"
   local mark
   mark=$(trace_mark)
   xdotool type --delay 30 "$2"

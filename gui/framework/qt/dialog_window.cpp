@@ -212,28 +212,9 @@ void DialogWindow::setVisible(bool visible)
     if (visible && !placed_) {
         placed_ = true;
         announceFrame(*this, frame_of(template_));
-        place_centred(expectedFrame(*this));
+        placeCentred(*this, expectedFrame(*this));
     }
     QDialog::setVisible(visible);
-}
-
-void DialogWindow::place_centred(const QMargins& frame)
-{
-    // The frame, not only the client area, is centred: a dialog over its
-    // owner's frame, the main window on the work area of its screen.
-    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (owner != nullptr && owner->isVisible()) {
-        area = owner->frameGeometry();
-    }
-    else if (const QScreen* where = owner != nullptr ? owner->screen() : screen(); where != nullptr) {
-        area = where->availableGeometry();
-    }
-    if (!area.isValid()) return;
-    const QSize outer = size().grownBy(frame);
-    const QPoint corner =
-        area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
-    setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size()));
 }
 
 void DialogWindow::changeEvent(QEvent* event)
@@ -266,9 +247,9 @@ void DialogWindow::dropEvent(QDropEvent* event)
     DropInfo drop;
     for (const QUrl& url : event->mimeData()->urls())
         // The bytes the URL names, also where they are not valid UTF-8.
-        drop.files.push_back(url.isLocalFile()
-                                 ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()
-                                 : std::string());
+        drop.files.push_back(
+            url.isLocalFile() ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()
+                              : std::string());
     const QPoint at = event->position().toPoint();
     drop.point = CPoint{at.x(), at.y()};
     event->acceptProposedAction();

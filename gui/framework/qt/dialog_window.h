@@ -43,7 +43,6 @@ protected:
 
 private:
     QWidget* create_control(const ControlTemplate& control);
-    void place_centred(const QMargins& frame);
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
     CWnd& owner_;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "qt/german_file_model.h"
+#include "qt/window_manager.h"
 
 namespace carrier {
 
@@ -28,8 +29,14 @@ PathPickerDialog::PathPickerDialog(QWidget* parent, bool pathMustExist)
 
 void PathPickerDialog::setVisible(bool visible)
 {
-    QFileDialog::setVisible(visible);  // makes the dialog's widgets the first time
-    if (!visible || prepared_) return;
+    // Ready before it is first shown, so that it is placed with its final
+    // size: centred on its owner, not off by what it grows afterwards.
+    if (visible && !prepared_) prepare();
+    QFileDialog::setVisible(visible);
+}
+
+void PathPickerDialog::prepare()
+{
     prepared_ = true;
     setProxyModel(new GermanFileModel(this));
     // Size, type and date columns as wide as what they show, and room for them.
@@ -38,6 +45,7 @@ void PathPickerDialog::setVisible(bool visible)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     resize(size().expandedTo(QSize(760, 460)));
+    placeCentred(*this, expectedFrame(*this));
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         unlisted_ = new QLabel(this);
         unlisted_->setObjectName(QStringLiteral("unlistedNames"));

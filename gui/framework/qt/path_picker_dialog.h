@@ -30,6 +30,7 @@ private:
     // The typed name as one name: in the folder shown unless it names its
     // own, with the default suffix where it has none.
     QString typedPath() const;
+    void prepare();
     bool refusedFolder(const QString& path);
     void tellUnlisted(const QString& folder);
 

@@ -4,6 +4,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <chrono>
@@ -127,6 +128,23 @@ QMargins expectedFrame(QWidget& window)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return {};
+}
+
+void placeCentred(QWidget& window, const QMargins& frame)
+{
+    const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
+    QRect area;
+    if (owner != nullptr && owner->isVisible()) {
+        area = owner->frameGeometry();
+    }
+    else if (const QScreen* where = owner != nullptr ? owner->screen() : window.screen(); where != nullptr) {
+        area = where->availableGeometry();
+    }
+    if (!area.isValid()) return;
+    const QSize outer = window.size().grownBy(frame);
+    const QPoint corner =
+        area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
+    window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
 }  // namespace carrier

@@ -29,4 +29,9 @@ void announceFrame(QWidget& window, const Frame& frame);
 // answer. Null margins where there is none.
 QMargins expectedFrame(QWidget& window);
 
+// Places `window`, not yet shown, so that its frame (`frame` around it) is
+// centred: a dialog on its owner's frame, a main window on the work area of
+// its screen.
+void placeCentred(QWidget& window, const QMargins& frame);
+
 }  // namespace carrier
