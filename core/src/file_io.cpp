@@ -355,7 +355,10 @@ Carried carry_over(int fd, int old_fd, const struct stat& old)
     if (::fstat(fd, &now) != 0) return Carried::failed;
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return Carried::owner_lost;
-    if (!copy_extended_attributes(fd, old_fd) || !copy_access_acl(fd, old_fd)) return Carried::failed;
+    // Setting a user attribute needs write permission, which the file made
+    // with none lacks; its owner alone gets it until the final bits.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !copy_extended_attributes(fd, old_fd) || !copy_access_acl(fd, old_fd))
+        return Carried::failed;
     return ::fchmod(fd, mode_after_write(old.st_mode)) == 0 ? Carried::all : Carried::failed;
 }
 
