@@ -109,6 +109,7 @@ BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
 {
     if (icon == nullptr) return FALSE;
     const int size = GetSystemMetrics(SM_CXICON);
-    m_painter.drawPixmap(x, y, icon->pixmap(size, size));
+    const qreal ratio = m_painter.device() != nullptr ? m_painter.device()->devicePixelRatioF() : 1.0;
+    m_painter.drawPixmap(x, y, icon->pixmap(QSize(size, size), ratio));
     return TRUE;
 }

@@ -201,8 +201,15 @@ void tst_Windows::main_dialog_tab_order_focus_and_fields()
 
     QCOMPARE(dlg.OnQueryDragIcon(), dlg.m_hIcon);
     QVERIFY(dlg.m_hIcon != nullptr);
-    QCOMPARE(dlg.m_hIcon->availableSizes(), QList<QSize>{QSize(32, 32)});
+    QCOMPARE(dlg.m_hIcon->availableSizes().front(), QSize(32, 32));
     QVERIFY(!window->windowIcon().isNull());
+
+    // At 200 % each pixel of the 16-colour picture is repeated, never blended.
+    const QImage plain = dlg.m_hIcon->pixmap(QSize(32, 32), 1.0).toImage();
+    const QImage doubled = dlg.m_hIcon->pixmap(QSize(32, 32), 2.0).toImage();
+    QCOMPARE(doubled.size(), QSize(64, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) QCOMPARE(doubled.pixel(x, y), plain.pixel(x / 2, y / 2));
 }
 
 void tst_Windows::enter_presses_the_focused_button_else_convert()

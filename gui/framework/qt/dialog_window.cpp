@@ -52,7 +52,7 @@ QLabel* icon_control(QWidget* parent, UINT icon_id)
 {
     auto* label = new QLabel(parent);
     if (const IconResource* icon = AfxFindIcon(icon_id); icon != nullptr && !icon->images.empty()) {
-        label->setPixmap(QPixmap::fromImage(toImage(icon->images.front())));
+        label->setPixmap(sharpPixmap(toImage(icon->images.front()), parent->devicePixelRatioF()));
     }
     return label;
 }
@@ -160,7 +160,7 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
     }
     QRect area = mapDialogRect(control.x, control.y, control.cx, control.cy, units_);
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->pixmap().isNull())
-        area.setSize(label->pixmap().size());  // an icon control takes its icon's size
+        area.setSize(label->pixmap().deviceIndependentSize().toSize());  // an icon control takes its icon's size
     widget->setGeometry(area);
     if ((control.style & WS_TABSTOP) != 0) {
         widget->setFocusPolicy(Qt::StrongFocus);

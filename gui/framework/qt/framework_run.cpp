@@ -76,7 +76,7 @@ HICON FrameworkRun::icon(UINT id, int size)
     const IconImage* chosen = &icon->images.front();
     for (const IconImage& image : icon->images)
         if (image.width == size) chosen = &image;
-    return &icons_.emplace(id, QIcon(QPixmap::fromImage(toImage(*chosen)))).first->second;
+    return &icons_.emplace(id, sharpIcon(toImage(*chosen))).first->second;
 }
 
 }  // namespace carrier

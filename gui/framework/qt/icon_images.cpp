@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "qt/icon_images.h"
 
+#include <algorithm>
+
 namespace carrier {
 namespace {
 
@@ -31,6 +33,22 @@ QImage toImage(const IconImage& image)
         }
     }
     return out;
+}
+
+QPixmap sharpPixmap(const QImage& image, qreal devicePixelRatio)
+{
+    const int factor = std::max(1, qRound(devicePixelRatio));
+    QPixmap pixmap =
+        QPixmap::fromImage(image.scaled(image.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    pixmap.setDevicePixelRatio(factor);
+    return pixmap;
+}
+
+QIcon sharpIcon(const QImage& image)
+{
+    QIcon icon;
+    for (const int factor : {1, 2, 3}) icon.addPixmap(sharpPixmap(image, factor));
+    return icon;
 }
 
 }  // namespace carrier

@@ -2,7 +2,9 @@
 // Icon resources as Qt images.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
+#include <QPixmap>
 
 #include "resources.h"
 
@@ -10,5 +12,11 @@ namespace carrier {
 
 // The picture as an image with transparency, in the 16-colour palette.
 QImage toImage(const IconImage& image);
+
+// The picture for a screen of `devicePixelRatio`: enlarged by the nearest
+// whole factor, each pixel repeated, never smoothed into blur.
+QPixmap sharpPixmap(const QImage& image, qreal devicePixelRatio);
+// An icon with the picture at 100, 200 and 300 %, each made so.
+QIcon sharpIcon(const QImage& image);
 
 }  // namespace carrier
