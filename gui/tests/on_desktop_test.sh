@@ -23,18 +23,6 @@ cp "$examples/logo.bmp" "$work/logo.bmp"
 pid=$!
 fail() { echo "FAIL: $*" >&2; tail -n 12 "$KABO_EVENT_TRACE" | sed 's/^/  trace: /' >&2; kill "$pid" 2>/dev/null; exit 1; }
 
-# The window manager's frame around a client window: x y width height.
-frame_of() {
-  local frame
-  frame=$(xwininfo -id "$1" -children | awk '/Parent window id/ { print $4 }')
-  xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
-    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
-}
-centred_on() {  # centred_on "x y w h" "x y w h": the first centred on the second within 2 px
-  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p); split(b, q)
-    dx = (p[1] + p[3] / 2) - (q[1] + q[3] / 2); dy = (p[2] + p[4] / 2) - (q[2] + q[4] / 2)
-    exit !(dx <= 2 && dx >= -2 && dy <= 2 && dy >= -2) }'
-}
 motif_hints() { xprop -id "$1" _MOTIF_WM_HINTS | sed 's/.*= //'; }
 viewable() { xwininfo -id "$1" | grep -q IsViewable; }
 
@@ -58,9 +46,8 @@ pick() {
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 # Title, border, menu and minimise; functions move, minimise and close.
 [ "$(motif_hints "$main")" = "0x3, 0x2c, 0x3a, 0x0, 0x0" ] || fail "main window hints: $(motif_hints "$main")"
-work_area=$(xprop -root _NET_WORKAREA | sed 's/.*= //' | awk -F', ' '{ print $1, $2, $3, $4 }')
-centred_on "$(frame_of "$main")" "$work_area" ||
-  fail "main frame $(frame_of "$main") is not centred on the work area $work_area"
+centred_on "$(frame_of "$main")" "$(work_area)" ||
+  fail "main frame $(frame_of "$main") is not centred on the work area $(work_area)"
 
 xdotool windowactivate --sync "$main"
 wait_for_focus "KABO - EN: Convert" || fail "the main window is not active with Convert focused at the start"

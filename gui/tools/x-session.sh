@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
+# The screen is X_SESSION_SCREEN (1024x768 unless set).
 # Sets DISPLAY, XDG_RUNTIME_DIR and KABO_EVENT_TRACE; needs Xvfb, openbox, xdotool, xprop
 # and xwininfo.
 #
@@ -42,7 +43,7 @@ wait_until() {
 # -displayfd picks a free display and tells its number once it is ready.
 # No autorepeat: on a loaded machine a key held by xdotool for a moment too
 # long must not come twice.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 60000 3>"$x_session_dir/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768}x24" -nolisten tcp -ardelay 60000 3>"$x_session_dir/display" 2>/dev/null &
 x_session_server=$!
 wait_until test -s "$x_session_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$x_session_dir/display")"
@@ -78,6 +79,22 @@ wait_for_focus() { wait_until x_session_focus_is "$1"; }  # wait_for_focus "WIND
 trace_mark() { wc -l <"$KABO_EVENT_TRACE"; }
 x_session_event_after() { tail -n +"$(($1 + 1))" "$KABO_EVENT_TRACE" | grep -qxF "$2"; }
 wait_for_event() { wait_until x_session_event_after "$1" "$2"; }
+
+# The window manager's frame around a client window: x y width height.
+frame_of() {
+  local frame
+  frame=$(xwininfo -id "$1" -children | awk '/Parent window id/ { print $4 }')
+  xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+    /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }'
+}
+# centred_on "x y w h" "x y w h": the first centred on the second within 2 px.
+centred_on() {
+  awk -v a="$1" -v b="$2" 'BEGIN { split(a, p); split(b, q)
+    dx = (p[1] + p[3] / 2) - (q[1] + q[3] / 2); dy = (p[2] + p[4] / 2) - (q[2] + q[4] / 2)
+    exit !(dx <= 2 && dx >= -2 && dy <= 2 && dy >= -2) }'
+}
+# The work area of the screen: x y width height.
+work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //' | awk -F', ' '{ print $1, $2, $3, $4 }'; }
 
 # wait_for_end PID: whether the process ends within the patience.
 x_session_ended() { ! kill -0 "$1" 2>/dev/null; }

@@ -121,9 +121,11 @@ QMargins expectedFrame(QWidget& window)
         const PropertyReply reply = property(connection, id, extents, XCB_ATOM_CARDINAL, 4);
         if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
             const auto* side = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-            // left, right, top, bottom
-            return QMargins(static_cast<int>(side[0]), static_cast<int>(side[2]), static_cast<int>(side[1]),
-                            static_cast<int>(side[3]));
+            // left, right, top, bottom, in the screen's pixels; Qt places
+            // windows in its own, which differ where it scales (200 %).
+            const qreal ratio = window.devicePixelRatioF();
+            const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
+            return QMargins(logical(side[0]), logical(side[2]), logical(side[1]), logical(side[3]));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -26,7 +26,7 @@ void announceFrame(QWidget& window, const Frame& frame);
 
 // Asks the window manager for the frame it will put around `window`, not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
-// answer. Null margins where there is none.
+// answer. In Qt's own pixels; null margins where there is none.
 QMargins expectedFrame(QWidget& window);
 
 // Places `window`, not yet shown, so that its frame (`frame` around it) is
