@@ -11,20 +11,7 @@
 #
 # usage: fault_sweep.sh MIDIKABO
 set -euo pipefail
-if ! command -v strace >/dev/null; then
-  echo "skipped: strace is not installed (Debian package strace)"
-  exit 77
-fi
-
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
-chmod 0755 "$work"
-mkdir -m 1777 "$work/log"
-# A copy under its melody name in the scratch folder, so that another user
-# can run it wherever the build tree lies (a home folder may be private).
-converter="$work/midikabo"
-cp "$1" "$converter"
-chmod 0755 "$converter"
+. "$(dirname "$0")/traced_scratch.sh"
 melody="$work/ring.mid"
 { printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk'; head -c 3000 /dev/zero | tr '\0' 'k'; } >"$melody"
 chmod 0644 "$melody"

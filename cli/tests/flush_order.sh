@@ -7,16 +7,7 @@
 #
 # usage: flush_order.sh MIDIKABO
 set -euo pipefail
-if ! command -v strace >/dev/null; then
-  echo "skipped: strace is not installed (Debian package strace)"
-  exit 77
-fi
-work=$(mktemp -d)
-trap 'chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
-chmod 0755 "$work"
-mkdir -m 1777 "$work/log"
-converter="$work/midikabo"
-cp "$1" "$converter"
+. "$(dirname "$0")/traced_scratch.sh"
 printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk' >"$work/ring.mid"
 chmod 0644 "$work/ring.mid"
 
