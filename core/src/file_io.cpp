@@ -124,12 +124,12 @@ int named_descriptor(const char* path)
     return -1;
 }
 
+bool fifo_may_wait(const char* path);
+
 // Opens an existing destination for writing, without creating or emptying
 // it. A path through a descriptor link of /proc (as /dev/stdout is) stands
 // for a file that is already open, which must be written, not replaced:
 // `through_descriptor` tells that case.
-bool fifo_may_wait(const char* path);
-
 UniqueFd open_existing(const char* path, bool& through_descriptor)
 {
     // Not blocking: a FIFO without a reader must first be checked for the
