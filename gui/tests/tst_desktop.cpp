@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -57,6 +58,7 @@ private slots:
     void tab_from_a_clicked_path_field_goes_on_in_template_order();
     void default_button_and_focused_button_look_different();
     void messages_break_at_blanks_only();
+    void pickers_show_german_sizes_dates_and_types_in_columns_that_fit_data();
     void pickers_show_german_sizes_dates_and_types_in_columns_that_fit();
     void a_minimised_dialog_without_a_minimise_box_comes_back();
     void a_dropped_file_fills_the_field_of_its_box_data();
@@ -241,8 +243,23 @@ void tst_Desktop::messages_break_at_blanks_only()
     for (const QString& end : line_ends) QVERIFY2(end.endsWith(' '), qPrintable(end));
 }
 
+void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit_data()
+{
+    QTest::addColumn<int>("points");  // the system font's size; 0 for as it is
+    QTest::newRow("system font") << 0;
+    QTest::newRow("16 pt system font") << 16;
+}
+
 void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit()
 {
+    QFETCH(int, points);
+    const QFont system = QApplication::font();
+    if (points > 0) {
+        QFont large = system;
+        large.setPointSize(points);
+        QApplication::setFont(large);
+    }
+    const auto restore = qScopeGuard([&] { QApplication::setFont(system); });
     TempDir dir;
     write_file(dir / "logo.bmp", kabo_test::make_bitmap({40, 40, 1, 0}));
     QStringList row;
@@ -253,8 +270,14 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit(
         dialog.show();
         auto* view = dialog.findChild<QTreeView*>();
         QAbstractItemModel* model = view->model();
-        if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) > 0; })) return int{QDialog::Rejected};
-        QTest::qWait(200);  // the model fills in sizes and dates
+        // The model lists the file first and fills in its size and date later.
+        const auto filled = [&] {
+            if (model->rowCount(view->rootIndex()) == 0) return false;
+            for (int column = 1; column < model->columnCount(view->rootIndex()); ++column)
+                if (model->index(0, column, view->rootIndex()).data().toString().isEmpty()) return false;
+            return true;
+        };
+        if (!QTest::qWaitFor(filled, 60000)) return int{QDialog::Rejected};
         for (int column = 0; column < model->columnCount(view->rootIndex()); ++column) {
             const QModelIndex cell = model->index(0, column, view->rootIndex());
             row << cell.data().toString();

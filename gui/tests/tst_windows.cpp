@@ -306,8 +306,9 @@ void tst_Windows::system_commands_0x10_to_0x1f_open_the_about_box()
             QTest::keyClick(box, Qt::Key_Return);  // OK is the default button
         },
         about ? 5000 : 300);
+    // The About box runs modally inside SendMessage, or not at all: once it
+    // returns there is nothing more to wait for.
     dlg.SendMessage(WM_SYSCOMMAND, command, 0);
-    if (!about) QTest::qWait(400);
     theApp.m_pMainWnd = nullptr;
     QCOMPARE(watcher.seen(), about);
     if (about) QCOMPARE(shown, QString("About KABO"));
