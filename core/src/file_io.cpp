@@ -4,13 +4,11 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/capability.h>
-#include <linux/magic.h>
 #include <linux/openat2.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
-#include <sys/vfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -112,9 +110,7 @@ int named_descriptor(const char* path)
         const std::string here = folder;
         const bool descriptors = here == own + "/fd" || (here.rfind(own + "/task/", 0) == 0 && here.size() > 3 &&
                                                          here.compare(here.size() - 3, 3, "/fd") == 0);
-        struct statfs system {};
-        if (descriptors && is_number(step.name) && ::statfs(folder, &system) == 0 && system.f_type == PROC_SUPER_MAGIC)
-            return std::stoi(step.name);
+        if (descriptors && is_number(step.name) && on_process_file_system(folder)) return std::stoi(step.name);
         char target[PATH_MAX];
         const ssize_t length = ::readlink((here + "/" + step.name).c_str(), target, sizeof target);
         if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return -1;
@@ -245,26 +241,6 @@ bool fifo_may_wait(const char* path)
     return true;
 }
 
-// Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
-// where that has none (the folder's default ACL may have given it one).
-bool copy_access_acl(int fd, int old_fd)
-{
-    char small[256];
-    std::vector<char> large;
-    const char* acl = small;
-    ssize_t size = ::fgetxattr(old_fd, access_acl, small, sizeof small);
-    if (size < 0 && errno == ERANGE) {
-        size = ::fgetxattr(old_fd, access_acl, nullptr, 0);
-        if (size < 0) return false;
-        large.resize(static_cast<std::size_t>(size));
-        size = ::fgetxattr(old_fd, access_acl, large.data(), large.size());
-        acl = large.data();
-    }
-    if (size >= 0) return ::fsetxattr(fd, access_acl, acl, static_cast<std::size_t>(size), 0) == 0;
-    if (errno != ENODATA && errno != ENOTSUP) return false;
-    return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
-}
-
 // Whether this process keeps set-id bits when it writes a file: the kernel
 // clears them on a write by any process without CAP_FSETID.
 bool keeps_set_id_bits()
@@ -337,6 +313,16 @@ bool copy_extended_attributes(int fd, int old_fd)
     return true;
 }
 
+// Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
+// where that has none (the folder's default ACL may have given it one).
+bool copy_access_acl(int fd, int old_fd)
+{
+    std::vector<char> acl;
+    if (read_attribute(old_fd, access_acl, acl)) return ::fsetxattr(fd, access_acl, acl.data(), acl.size(), 0) == 0;
+    if (errno != ENODATA && errno != ENOTSUP) return false;
+    return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
 // What giving a replacement the old file's attributes came to.
 enum class Carried {
     all,
@@ -368,6 +354,21 @@ int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
     return write_all(fd.get(), contents) && fd.close() ? ok : destination_unwritable;
 }
 
+// Whether `length` more bytes at `offset` of the file open as `fd` stay
+// within the file-size limit and have their space reserved on the disk.
+// Where the file system cannot reserve space, `reservable_only` decides.
+bool room_for(int fd, off_t offset, off_t length, bool reservable_only)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(offset + length) > limit.rlim_cur)
+        return false;
+    int reserved = 0;
+    do reserved = ::fallocate(fd, FALLOC_FL_KEEP_SIZE, offset, length);
+    while (reserved != 0 && errno == EINTR);
+    return reserved == 0 || (!reservable_only && errno == EOPNOTSUPP);
+}
+
 // Rewrites the regular file open as `fd` from its first byte. Whatever can
 // be foreseen (the file-size limit, space for the new length) is checked
 // before the first old byte changes, so that such a failure leaves the file
@@ -376,25 +377,15 @@ int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
 int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
 {
     const auto length = static_cast<off_t>(contents.size());
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(length) > limit.rlim_cur)
-        return destination_unwritable;
-    int reserved = 0;
-    do reserved = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, 0, length);
-    while (reserved != 0 && errno == EINTR);
     // A file system that cannot reserve space gives no such promise: refused.
-    if (reserved != 0) return destination_unwritable;
+    if (!room_for(fd.get(), 0, length, true)) return destination_unwritable;
 
     // Two rewrites of one file never interleave. Where the file system has
     // no locks, the rewrite goes ahead as before.
     while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {}
     BlockedSignals quiet;
-    if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0) return destination_unwritable;
-    int flushed = 0;
-    do flushed = ::fdatasync(fd.get());
-    while (flushed != 0 && errno == EINTR);
-    if (flushed != 0) return destination_unwritable;
+    if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0 || flush_data(fd.get()) != 0)
+        return destination_unwritable;
     // Whole and on the disk: a failing close changes nothing of that.
     fd.close();
     return ok;
@@ -403,28 +394,16 @@ int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
 // Writes into a regular file that this process already has open, at the
 // descriptor's offset (its end where it appends), as any program writing to
 // its standard output does. The file-size limit and space for the new bytes
-// are checked first, so that such a failure adds nothing.
+// are checked first, so that such a failure adds nothing; where nothing can
+// be reserved the bytes go as a program's output goes.
 int write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents)
 {
     const int mode = ::fcntl(fd.get(), F_GETFL);
-    off_t offset =
+    const off_t offset =
         mode >= 0 && (mode & O_APPEND) != 0 ? ::lseek(fd.get(), 0, SEEK_END) : ::lseek(fd.get(), 0, SEEK_CUR);
-    if (mode < 0 || offset < 0) return destination_unwritable;
-    const auto length = static_cast<off_t>(contents.size());
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
-        static_cast<rlim_t>(offset + length) > limit.rlim_cur)
+    if (mode < 0 || offset < 0 || !room_for(fd.get(), offset, static_cast<off_t>(contents.size()), false))
         return destination_unwritable;
-    int reserved = 0;
-    do reserved = ::fallocate(fd.get(), FALLOC_FL_KEEP_SIZE, offset, length);
-    while (reserved != 0 && errno == EINTR);
-    // Where nothing can be reserved the bytes go as a program's output goes.
-    if (reserved != 0 && errno != EOPNOTSUPP) return destination_unwritable;
-    if (!write_all(fd.get(), contents)) return destination_unwritable;
-    int flushed = 0;
-    do flushed = ::fdatasync(fd.get());
-    while (flushed != 0 && errno == EINTR);
-    return flushed == 0 ? ok : destination_unwritable;
+    return write_all(fd.get(), contents) && flush_data(fd.get()) == 0 ? ok : destination_unwritable;
 }
 
 // Replaces the regular file open as `fd` (status `old`) by a complete new

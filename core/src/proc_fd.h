@@ -16,11 +16,17 @@ using DescriptorPath = std::array<char, 32>;
 // kernel's own link to the descriptor: /proc must be the process file
 // system, not something mounted in its place (a private mount namespace can
 // put any folder there, with links of its choosing).
+// Whether the folder `path` lies on the kernel's process file system.
+inline bool on_process_file_system(const char* path)
+{
+    struct statfs system {};
+    return ::statfs(path, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+}
+
 inline bool descriptor_path(int fd, DescriptorPath& path)
 {
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
-    struct statfs system {};
-    return ::statfs("/proc/self/fd", &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    return on_process_file_system("/proc/self/fd");
 }
 
 }  // namespace kabo

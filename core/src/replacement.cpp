@@ -45,8 +45,8 @@ int link_unnamed(int fd, int folder, const char* name)
     return ::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : errno;
 }
 
-// Puts the file's data on the disk, so that the name it is about to take
-// never holds less than the whole file after a power cut.
+}  // namespace
+
 int flush_data(int fd)
 {
     int result = 0;
@@ -55,15 +55,12 @@ int flush_data(int fd)
     return result == 0 ? 0 : errno;
 }
 
-}  // namespace
-
 void flush_folder(int folder)
 {
     // The folder was opened only as a place (O_PATH); syncing needs it open.
-    const int readable = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (readable < 0) return;  // a folder this user may not read: its entry is the kernel's to write
-    while (::fsync(readable) != 0 && errno == EINTR) {}
-    ::close(readable);
+    const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!readable) return;  // a folder this user may not read: its entry is the kernel's to write
+    while (::fsync(readable.get()) != 0 && errno == EINTR) {}
 }
 
 Replacement::~Replacement() { remove_temporary_name(); }

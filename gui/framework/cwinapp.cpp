@@ -37,12 +37,12 @@ void on_start_message(QtMsgType type, const QMessageLogContext& context, const Q
         // The display of the platform that Qt was asked for: Wayland's, or X's.
         const char* platform = std::getenv("QT_QPA_PLATFORM");
         const bool wayland = platform != nullptr && std::strncmp(platform, "wayland", 7) == 0;
-        const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
-        const char* display = std::getenv(variable);
-        std::fprintf(stderr, "kabo-en: cannot open the %sdisplay %s%s%s; the console converter is bmpkabo\n",
-                     wayland ? "Wayland " : "", display != nullptr && *display != '\0' ? display : "(",
-                     display != nullptr && *display != '\0' ? "" : variable,
-                     display != nullptr && *display != '\0' ? "" : " is not set)");
+        const std::string variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char* display = std::getenv(variable.c_str());
+        const std::string named =
+            display != nullptr && *display != '\0' ? std::string(display) : "(" + variable + " is not set)";
+        std::fprintf(stderr, "kabo-en: cannot open the %sdisplay %s; the console converter is bmpkabo\n",
+                     wayland ? "Wayland " : "", named.c_str());
         std::_Exit(1);
     }
     (void)context;
