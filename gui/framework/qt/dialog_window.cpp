@@ -15,13 +15,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QUrl>
 
 #include "cwnd.h"
 #include "qt/icon_images.h"
 #include "qt/message_edit.h"
 #include "qt/window_manager.h"
+#include "qt/window_states.h"
 #include "qt/windows1252.h"
 #include "shellapi.h"
 
@@ -96,6 +96,7 @@ DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* p
     setWindowTitle(QString::fromUtf8(dialog.caption));
     const QRect client = mapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
     setFixedSize(client.size());
+    new WindowStateGuard(*this, (dialog.style & WS_MINIMIZEBOX) != 0);
     if ((dialog.style & WS_SYSMENU) == 0) {
         // Without a system menu the caption shows no icon either.
         QPixmap nothing(16, 16);
@@ -215,21 +216,6 @@ void DialogWindow::setVisible(bool visible)
         placeCentred(*this, expectedFrame(*this));
     }
     QDialog::setVisible(visible);
-}
-
-void DialogWindow::changeEvent(QEvent* event)
-{
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::WindowStateChange || !isMinimized() || (template_.style & WS_MINIMIZEBOX) != 0) return;
-    // Some window managers offer to minimise any window; one whose template
-    // has no minimise box comes back at once, and so does its owner.
-    QTimer::singleShot(0, this, [this] {
-        for (QWidget* window = this; window != nullptr;
-             window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
-            if (window->isMinimized()) window->showNormal();
-        }
-        activateWindow();
-    });
 }
 
 void DialogWindow::dragEnterEvent(QDragEnterEvent* event)

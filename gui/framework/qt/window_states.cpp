@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: MIT
+#include "qt/window_states.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace carrier {
+namespace {
+
+constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
+}  // namespace
+
+WindowStateGuard::WindowStateGuard(QWidget& window, bool minimizable)
+    : QObject(&window), window_(window), fixed_(window.maximumSize()), minimizable_(minimizable)
+{
+    window_.installEventFilter(this);
+}
+
+void WindowStateGuard::watch_native_window()
+{
+    QWindow* native = window_.windowHandle();
+    if (native == nullptr || native == watched_) return;
+    watched_ = native;
+    native->installEventFilter(this);
+    connect(native, &QWindow::windowStateChanged, this, &WindowStateGuard::state_asked);
+}
+
+bool WindowStateGuard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == &window_) {
+        if (event->type() == QEvent::Show) watch_native_window();
+        if (event->type() == QEvent::Resize) keep_fixed_size();
+    }
+    // What the platform reports arrives as a spontaneous event on the native
+    // window; a state asked for in the program changes it without one.
+    if (watched == watched_ && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
+        state_reported(watched_->windowStates());
+    }
+    return false;
+}
+
+void WindowStateGuard::state_asked(Qt::WindowState state)
+{
+    if (requesting_) return;
+    // Asked for by Qt's title bar or the window manager: a Wayland compositor
+    // that maximises a window insists that its next frames have the
+    // maximised size, so the window may have any size until the compositor
+    // has taken the state back.
+    if ((state & filling) != 0) lift_size();
+    else if (state == Qt::WindowMinimized && !minimizable_) QTimer::singleShot(0, this, &WindowStateGuard::bring_back);
+}
+
+void WindowStateGuard::state_reported(Qt::WindowStates states)
+{
+    platform_maximized_ = (states & filling) != 0;
+    if (platform_maximized_) {
+        // Only now: asked for before the compositor has maximised, the
+        // normal state may be lost on the way (weston 10 drops it).
+        lift_size();
+        QTimer::singleShot(0, this, [this] {
+            if (watched_ == nullptr || !platform_maximized_) return;
+            requesting_ = true;
+            watched_->setWindowStates(Qt::WindowNoState);
+            requesting_ = false;
+        });
+    }
+    else if ((states & Qt::WindowMinimized) != 0 && !minimizable_) {
+        QTimer::singleShot(0, this, &WindowStateGuard::bring_back);
+    }
+    else if (size_lifted_) {
+        size_lifted_ = false;
+        window_.setMaximumSize(fixed_);
+        keep_fixed_size();
+    }
+}
+
+void WindowStateGuard::lift_size()
+{
+    if (size_lifted_) return;
+    size_lifted_ = true;
+    window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+void WindowStateGuard::keep_fixed_size()
+{
+    // Never while the platform may still hold the window maximised: a
+    // smaller frame then ends the program on Wayland.
+    if (platform_maximized_ || size_lifted_) return;
+    if (window_.size() != fixed_) window_.resize(fixed_);
+}
+
+void WindowStateGuard::bring_back()
+{
+    if (!window_.isVisible()) return;
+    if (on_wayland()) {
+        // Nothing in the protocol undoes a minimise that the client asked
+        // for: the window is mapped anew. QWidget's own call, so that a
+        // modal dialog's loop goes on.
+        requesting_ = true;
+        window_.QWidget::setVisible(false);
+        window_.QWidget::setVisible(true);
+        requesting_ = false;
+    }
+    else {
+        // The window comes back at once, and so do its owners.
+        for (QWidget* window = &window_; window != nullptr;
+             window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+            if (window->isMinimized()) window->showNormal();
+        }
+    }
+    window_.activateWindow();
+}
+
+}  // namespace carrier

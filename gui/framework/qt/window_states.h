@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Keeps a fixed-size dialog window in its normal state, whatever the window
+// manager, the compositor or Qt's own Wayland title bar offers: that title
+// bar draws maximise and minimise buttons on every window, whatever its
+// flags say.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QWindow>
+
+class QWidget;
+
+namespace carrier {
+
+class WindowStateGuard : public QObject {
+public:
+    // `window` has its fixed size already; `minimizable` says whether its
+    // template has a minimise box.
+    WindowStateGuard(QWidget& window, bool minimizable);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void watch_native_window();
+    void state_asked(Qt::WindowState state);
+    void state_reported(Qt::WindowStates states);
+    void lift_size();
+    void keep_fixed_size();
+    void bring_back();
+
+    QWidget& window_;
+    const QSize fixed_;
+    const bool minimizable_;
+    QPointer<QWindow> watched_;
+    bool requesting_ = false;           // our own state request is under way
+    bool size_lifted_ = false;          // while a maximised state is answered
+    bool platform_maximized_ = false;   // as the platform last reported
+};
+
+}  // namespace carrier
