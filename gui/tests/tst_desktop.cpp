@@ -53,6 +53,9 @@ private slots:
     void error_dialog_is_described_by_its_message();
     void every_control_of_every_dialog_has_a_name_data();
     void every_control_of_every_dialog_has_a_name();
+    void fields_say_whether_they_can_be_typed_in_data();
+    void fields_say_whether_they_can_be_typed_in();
+    void what_a_screen_reader_reads_holds_no_format_marks();
     void a_path_field_shows_the_whole_path_as_its_tooltip();
     void tab_from_a_clicked_path_field_goes_on_in_template_order_data();
     void tab_from_a_clicked_path_field_goes_on_in_template_order();
@@ -149,6 +152,54 @@ void tst_Desktop::error_dialog_is_described_by_its_message()
     dlg.DoModal();
     QVERIFY(watcher.seen());
     QCOMPARE(description, QString("The maximum logo size is 200x200!"));
+}
+
+void tst_Desktop::fields_say_whether_they_can_be_typed_in_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("source field") << int{IDC_SOURCE} << false;
+    QTest::newRow("destination field") << int{IDC_DESTINATION} << false;
+    QTest::newRow("description") << int{IDC_DESCRIPTION} << true;
+}
+
+void tst_Desktop::fields_say_whether_they_can_be_typed_in()
+{
+    QFETCH(int, id);
+    QFETCH(bool, editable);
+    line_edit(dlg_, id)->setText("/tmp/Mein Logo.bmp");
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(dlg_.GetDlgItem(id));
+    QCOMPARE(bool(field->state().editable), editable);
+    QCOMPARE(bool(field->state().readOnly), !editable);
+    // Read or not, a screen reader reads the text.
+    QVERIFY(field->textInterface() != nullptr);
+    QCOMPARE(field->textInterface()->text(0, field->textInterface()->characterCount()), QString("/tmp/Mein Logo.bmp"));
+    QCOMPARE(field->text(QAccessible::Value), QString("/tmp/Mein Logo.bmp"));
+}
+
+void tst_Desktop::what_a_screen_reader_reads_holds_no_format_marks()
+{
+    // A message whose lines are kept from breaking inside "b/w)".
+    CErrorDlg dlg(nullptr, kabo::bitmap_wrong_depth);
+    QStringList read;
+    ModalWatcher watcher([&](QWidget* modal) {
+        QList<QWidget*> objects = modal->findChildren<QWidget*>();
+        objects.prepend(modal);
+        for (QWidget* object : objects) {
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(object);
+            if (spoken == nullptr) continue;
+            for (QAccessible::Text kind : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+                read << spoken->text(kind);
+            if (QAccessibleTextInterface* text = spoken->textInterface())
+                read << text->text(0, text->characterCount());
+        }
+        press_escape(modal);
+    });
+    dlg.DoModal();
+    QVERIFY(watcher.seen());
+    QVERIFY(read.contains(QString::fromUtf8(ErrorMessage(kabo::bitmap_wrong_depth))));
+    for (const QString& text : read)
+        for (QChar c : text) QVERIFY2(c.category() != QChar::Other_Format, qPrintable(text));
 }
 
 void tst_Desktop::a_path_field_shows_the_whole_path_as_its_tooltip()

@@ -46,20 +46,30 @@ EventTrace::EventTrace(const QString& path) : file_(path)
         note(now == nullptr ? QStringLiteral("focus none")
                             : QStringLiteral("focus %1: %2").arg(window_name(now->window()), control_name(now)));
     });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this,
-            [this](QWindow*) { note(QStringLiteral("active ") + window_name(QApplication::activeWindow())); });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow*) { note_active_window(); });
     qApp->installEventFilter(this);
 }
 
 bool EventTrace::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Also where the active window changes without the platform's word.
+    if (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate) note_active_window();
     if (type == QEvent::Show || type == QEvent::Hide) {
         const auto* widget = qobject_cast<const QWidget*>(watched);
         if (widget != nullptr && widget->isWindow())
             note((type == QEvent::Show ? QStringLiteral("shown ") : QStringLiteral("hidden ")) + window_name(widget));
     }
     return false;
+}
+
+void EventTrace::note_active_window()
+{
+    QWidget* active = QApplication::activeWindow();
+    if (noted_active_ && active == active_) return;
+    noted_active_ = true;
+    active_ = active;
+    note(QStringLiteral("active ") + window_name(active));
 }
 
 void EventTrace::note(const QString& line)

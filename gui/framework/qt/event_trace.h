@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QFile>
+#include <QPointer>
+#include <QWidget>
 #include <QObject>
 
 #include <memory>
@@ -32,8 +34,11 @@ protected:
 
 private:
     void note(const QString& line);
+    void note_active_window();  // when it is not the one noted last
 
     QFile file_;
+    bool noted_active_ = false;
+    QPointer<QWidget> active_;
 };
 
 }  // namespace carrier

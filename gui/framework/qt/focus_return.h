@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace carrier {
@@ -21,6 +22,23 @@ public:
 private:
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
+};
+
+// For the run of the program: when Qt has lost the active window although
+// the window manager says one of the program's windows is active, gives it
+// back. Qt drops the report that the main window is active again after a
+// picker closes with its completion list showing; the keyboard still
+// reaches the window, but Qt, and through it a screen reader, then know of
+// no active window and no focused control.
+class ActiveWindowKeeper : public QObject {
+public:
+    ActiveWindowKeeper();
+
+private:
+    bool restore();
+
+    QTimer checks_;
+    int checked_ = 0;
 };
 
 }  // namespace carrier

@@ -10,15 +10,18 @@
 #include <memory>
 
 #include "afxtypes.h"
+#include "qt/accessible_text.h"
 #include "qt/event_trace.h"
+#include "qt/focus_return.h"
 
 namespace carrier {
 
 // Lives from just after the QApplication is made until just before it goes:
 // the toolkit's own texts in the language of the program's resources, the
 // application's version and maker from its version block, the icons loaded
-// so far, which every window that shows one shares, and the event trace
-// that a test may ask for.
+// so far, which every window that shows one shares, the event trace that a
+// test may ask for, what screen readers are told of text fields, and the
+// active window where Qt loses it.
 class FrameworkRun {
 public:
     FrameworkRun();
@@ -36,7 +39,9 @@ public:
 private:
     QTranslator framework_texts_;
     std::map<UINT, QIcon> icons_;
-    std::unique_ptr<EventTrace> trace_;  // for tests that drive the program from outside
+    std::unique_ptr<EventTrace> trace_;
+    AccessibleTexts accessible_texts_;
+    ActiveWindowKeeper active_window_keeper_;  // for tests that drive the program from outside
 };
 
 // The locale of a resource language identifier: 0x0407 is German (Germany).

@@ -34,6 +34,12 @@ void MessageEdit::setMessage(const QString& message)
     setPlainText(joined_except_at_blanks(message));
 }
 
+int MessageEdit::messageOffset(int shown) const
+{
+    const QString text = toPlainText();
+    return shown - static_cast<int>(QStringView(text).left(shown).count(word_joiner));
+}
+
 QMimeData* MessageEdit::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;

@@ -17,6 +17,8 @@ public:
 
     void setMessage(const QString& message);
     const QString& message() const { return message_; }
+    // The place in message() of `shown`, a place in the text shown.
+    int messageOffset(int shown) const;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

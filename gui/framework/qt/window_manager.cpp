@@ -149,4 +149,14 @@ void placeCentred(QWidget& window, const QMargins& frame)
     window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
+bool activeInWindowManager(const QWidget& window)
+{
+    xcb_connection_t* connection = x11_connection();
+    if (connection == nullptr || window.windowHandle() == nullptr) return false;
+    const PropertyReply active =
+        property(connection, root_of(connection), atom(connection, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 1);
+    if (active == nullptr || active->format != 32 || xcb_get_property_value_length(active.get()) != 4) return false;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get())) == window.winId();
+}
+
 }  // namespace carrier

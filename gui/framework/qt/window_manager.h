@@ -34,4 +34,8 @@ QMargins expectedFrame(QWidget& window);
 // its screen.
 void placeCentred(QWidget& window, const QMargins& frame);
 
+// Whether the window manager says `window` is the active window (X11's
+// _NET_ACTIVE_WINDOW); false on other platforms.
+bool activeInWindowManager(const QWidget& window);
+
 }  // namespace carrier
