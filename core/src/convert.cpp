@@ -24,7 +24,7 @@ int convert_file(const char* source, const char* destination, const char* descri
     const auto record = whole.subspan(record_data_offset);
 
     std::size_t record_size = 0;
-    struct stat source_identity {};
+    FileIdentity source_identity{};
     if (int result = read_source(source, record, record_size, source_identity); result != ok) return result;
     if (is_midi == 0) {
         if (int result = check_bitmap(record.first(record_size)); result != ok) return result;

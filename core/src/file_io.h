@@ -2,18 +2,19 @@
 // Reading the source and putting the finished database in place.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <span>
+
+#include "file_identity.h"
 
 namespace kabo {
 
 // Reads the file at `path` from its start into `buffer` until the buffer is
 // full or the file ends; works for pipes and other unseekable files too.
-// Sets `size` to the number of bytes read and `identity` to the file's status.
+// Sets `size` to the number of bytes read and `identity` to what tells the
+// file from others.
 // Returns ok or source_unreadable.
-int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size, struct stat& identity);
+int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& size, FileIdentity& identity);
 
 // Makes `contents` the whole content of the file at `path`, which is opened
 // as a shell's "> path" would open it: the kernel follows symbolic links and
@@ -38,6 +39,6 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 // file described by `source`) or destination_unwritable. On any failure
 // before a rewrite in place starts writing, an existing destination is byte
 // for byte as it was and nothing new is left in its folder.
-int write_database_file(const char* path, const struct stat& source, std::span<const unsigned char> contents);
+int write_database_file(const char* path, const FileIdentity& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

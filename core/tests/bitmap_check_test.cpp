@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "kabo/convert.h"
-#include "test_files.h"
+#include "test_bitmaps.h"
 
 namespace {
 

@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: MIT
-// bmpkabo / midikabo: converts one bitmap or melody from the command line.
-// The name it is started under chooses the kind and silent mode; the result
-// is its exit status and at most one line on standard output.
-#include <fcntl.h>
-#include <unistd.h>
+#include "run.h"
 
 #include <cctype>
-#include <climits>
 #include <cstdio>
-#include <string>
 
 #include "kabo/convert.h"
 
@@ -67,44 +61,21 @@ Outcome outcome_of(int result)
     }
 }
 
-// With descriptor 0, 1 or 2 closed, a file opened later would take its place
-// and a message meant for the terminal could land in the database.
-void occupy_closed_standard_descriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) == -1) {
-            const int null = open("/dev/null", O_RDWR);
-            if (null >= 0 && null != fd) close(null);
-        }
-    }
-}
-
-// Started with no arguments at all, the converter goes by its own file name.
-std::string program_name(int argc, char** argv)
-{
-    if (argc > 0 && argv[0] != nullptr) return argv[0];
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self);
-    return length > 0 ? std::string(self, static_cast<std::size_t>(length)) : std::string();
-}
-
 }  // namespace
 
-int main(int argc, char** argv)
+int run_converter(std::string name, std::span<const char* const> arguments)
 {
-    occupy_closed_standard_descriptors();
-
-    std::string name = program_name(argc, argv);
     for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool silent = name.find("kabo_silent") != std::string::npos;
     const int is_midi = name.find("midikabo") != std::string::npos ? 1 : 0;
 
-    if (argc != 4) {
+    if (arguments.size() != 3) {
         if (!silent) std::fputs(is_midi != 0 ? midi_usage : bitmap_usage, stdout);
         return 0;
     }
 
-    const Outcome outcome = outcome_of(kabo::convert_file(argv[1], argv[2], argv[3], is_midi));
+    const Outcome outcome =
+        outcome_of(kabo::convert_file(arguments[0], arguments[1], arguments[2], is_midi));
     if (!silent && outcome.line != nullptr) std::fputs(outcome.line, stdout);
     return outcome.exit_status;
 }

@@ -1,0 +1,28 @@
+# SPDX-License-Identifier: MIT
+# bmpkabo.exe and its other names as copies beside it: static, with the wide
+# command line (wmain), its icon and its version block.
+configure_file(${CMAKE_CURRENT_LIST_DIR}/kabo_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/kabo_version.h)
+add_executable(bmpkabo run.cpp win32/main.cpp win32/bmpkabo.rc)
+target_include_directories(bmpkabo PRIVATE . ${CMAKE_CURRENT_BINARY_DIR})
+target_link_options(bmpkabo PRIVATE -municode -static)
+target_link_libraries(bmpkabo PRIVATE kabo_core)
+
+set(program_copies "")
+foreach(alias midikabo bmpkabo_silent midikabo_silent)
+  list(APPEND program_copies ${CMAKE_CURRENT_BINARY_DIR}/${alias}.exe)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${alias}.exe
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:bmpkabo> ${CMAKE_CURRENT_BINARY_DIR}/${alias}.exe
+    DEPENDS bmpkabo VERBATIM)
+endforeach()
+add_custom_target(bmpkabo_copies ALL DEPENDS ${program_copies})
+set(KABO_PROGRAM_COPIES ${program_copies} PARENT_SCOPE)
+
+if(BUILD_TESTING)
+  # The converter as a user starts it, under Wine: names, statuses, output,
+  # the database against the one the Linux build writes.
+  set(KABO_LINUX_CONVERTER "" CACHE FILEPATH "A Linux bmpkabo to compare the databases with")
+  add_test(NAME Windows.ConsoleConverterKeepsItsPromises
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
+      ${PROJECT_SOURCE_DIR}/examples ${KABO_LINUX_CONVERTER})
+  set_tests_properties(Windows.ConsoleConverterKeepsItsPromises PROPERTIES SKIP_RETURN_CODE 77)
+endif()
