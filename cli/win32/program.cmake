@@ -4,7 +4,7 @@
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kabo_version.h.in ${CMAKE_CURRENT_BINARY_DIR}/kabo_version.h)
 add_executable(bmpkabo run.cpp win32/main.cpp win32/bmpkabo.rc)
 target_include_directories(bmpkabo PRIVATE . ${CMAKE_CURRENT_BINARY_DIR})
-target_link_options(bmpkabo PRIVATE -municode -static)
+target_link_options(bmpkabo PRIVATE -municode -static -s)
 target_link_libraries(bmpkabo PRIVATE kabo_core)
 
 set(program_copies "")
