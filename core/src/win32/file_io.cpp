@@ -144,16 +144,14 @@ public:
     HeldConsoleEvents()
     {
         held_.store(0);
-        done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (done_ == nullptr) done_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        if (done_ != nullptr) ResetEvent(done_);
         SetConsoleCtrlHandler(&handler, TRUE);
     }
     ~HeldConsoleEvents()
     {
         SetConsoleCtrlHandler(&handler, FALSE);
-        if (done_ != nullptr) {
-            SetEvent(done_);
-            // A closing console's handler thread may still wait on it.
-        }
+        if (done_ != nullptr) SetEvent(done_);  // a closing console's handler thread may wait on it
         if (held_.load() != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
     }
     HeldConsoleEvents(const HeldConsoleEvents&) = delete;
@@ -171,7 +169,7 @@ private:
     }
 
     static inline std::atomic<DWORD> held_{0};
-    static inline HANDLE done_ = nullptr;  // kept for the run: a handler thread may still use it
+    static inline HANDLE done_ = nullptr;  // one for the run: a handler thread may still wait on it
 };
 
 // Marks `file` for deletion when its last handle closes, or takes the mark
