@@ -16,8 +16,9 @@ FocusReturn::~FocusReturn()
     // A popup of the closed dialog that is still open (the completion list
     // of a picker typed into) makes Qt drop the window manager's report that
     // the window is active again, and Qt then has no active window at all.
-    while (QWidget* popup = QApplication::activePopupWidget()) {
-        if (!popup->close()) break;
+    for (int open = 0; open < 8; ++open) {  // popups may stack; none refuses for long
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr || !popup->close()) break;
     }
     window_->activateWindow();
     if (control_ != nullptr && control_->isVisible() && control_->isEnabled())
