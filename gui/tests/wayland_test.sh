@@ -10,7 +10,7 @@ command -v weston >/dev/null || { echo "skipped: weston is not installed (Debian
 
 dir=$(mktemp -d)
 cleanup() {
-  [ -n "${compositor:-}" ] && kill "$compositor" 2>/dev/null
+  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$dir"
 }
@@ -19,15 +19,7 @@ export XDG_RUNTIME_DIR="$dir/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$dir/config"
 
-weston --backend=headless-backend.so --use-pixman --no-config --idle-time=0 --socket=kabo-test \
-  >"$dir/weston.log" 2>&1 &
-compositor=$!
-# The compositor listens once its socket is there.
-deadline=$((SECONDS + ${X_SESSION_PATIENCE:-60}))
-until [ -S "$XDG_RUNTIME_DIR/kabo-test" ]; do
-  kill -0 "$compositor" 2>/dev/null || { echo "weston did not start:" >&2; cat "$dir/weston.log" >&2; exit 1; }
-  [ "$SECONDS" -lt "$deadline" ] || { echo "weston did not open its socket" >&2; exit 1; }
-  sleep 0.05
-done
+. "$(dirname "$0")/../tools/weston.sh"
+start_weston kabo-test || exit 1
 
 WAYLAND_DISPLAY=kabo-test QT_QPA_PLATFORM=wayland "$program"

@@ -1,0 +1,22 @@
+# SPDX-License-Identifier: MIT
+# A headless weston for the calling script's Wayland clients. Sourced, not
+# run; XDG_RUNTIME_DIR must be set and exist.
+#
+# start_weston SOCKET [WESTON_ARGUMENTS...]: starts weston listening on
+# SOCKET and returns once its socket is there (within X_SESSION_PATIENCE
+# seconds, 60 unless set); sets weston_pid. Fails, showing weston's log,
+# where it does not start.
+start_weston() {
+  local socket=$1
+  shift
+  local log="$XDG_RUNTIME_DIR/$socket.log"
+  weston --backend=headless-backend.so --use-pixman --no-config --idle-time=0 --socket="$socket" "$@" \
+    >"$log" 2>&1 &
+  weston_pid=$!
+  local deadline=$((SECONDS + ${X_SESSION_PATIENCE:-60}))
+  until [ -S "$XDG_RUNTIME_DIR/$socket" ]; do
+    kill -0 "$weston_pid" 2>/dev/null || { echo "weston did not start:" >&2; cat "$log" >&2; return 1; }
+    [ "$SECONDS" -lt "$deadline" ] || { echo "weston did not open its socket" >&2; return 1; }
+    sleep 0.05
+  done
+}
