@@ -12,12 +12,3 @@ int MulDiv(int a, int b, int c)
     const std::int64_t magnitude = ((product < 0 ? -product : product) + half) / (c < 0 ? -c : c);
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXICON:
-    case SM_CYICON: return 32;
-    default: return 0;
-    }
-}

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class QIcon;
+#include "carrier_types.h"  // HWND, HICON and HDC: what the carrier makes them
 
 using BOOL = int;
 using UINT = unsigned int;
@@ -17,8 +17,9 @@ using WPARAM = std::uintptr_t;
 using LRESULT = std::intptr_t;
 using LPCTSTR = const char*;
 using LPTSTR = char*;
-using HICON = const QIcon*;  // shared, owned by the resources: never released
 using HCURSOR = HICON;
+struct HMENU__;
+using HMENU = HMENU__*;  // a menu of the platform's own, where it has them
 struct DropInfo;
 using HDROP = const DropInfo*;  // files dropped on a window, valid in its WM_DROPFILES handler
 

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
+// CDialog's shared members; building, running and ending the window are
+// the carrier's (qt/cdialog.cpp, win32/cdialog.cpp).
 #include "cdialog.h"
 
-#include <memory>
-
 #include "cwinapp.h"
-#include "qt/dialog_window.h"
-#include "qt/focus_return.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, CDialog::OnOK)
@@ -15,60 +13,6 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
-
-bool CDialog::BuildWindow(UINT templateId)
-{
-    const DialogTemplate* dialog = AfxFindDialogTemplate(templateId);
-    if (dialog == nullptr) return false;
-    // Without a parent given, the main window owns the dialog.
-    CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
-    QWidget* parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
-    m_window = std::make_unique<carrier::DialogWindow>(*this, *dialog, parent);
-    if (OnInitDialog() != FALSE) {
-        // The focus goes to the first tab stop.
-        for (const ControlTemplate& control : dialog->controls) {
-            if ((control.style & WS_TABSTOP) != 0) {
-                m_window->control(control.id)->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
-    return true;
-}
-
-int CDialog::DoModal()
-{
-    const carrier::FocusReturn focus;  // however the dialog ends
-    if (!BuildWindow(m_nIDTemplate)) return -1;
-    m_nModalResult = -1;
-    m_window->setWindowModality(Qt::ApplicationModal);
-    m_window->exec();
-    const int result = m_nModalResult;
-    DestroyWindow();
-    return result;
-}
-
-BOOL CDialog::Create(UINT templateId, CWnd* parent)
-{
-    m_pParentWnd = parent;
-    if (!BuildWindow(templateId)) return FALSE;
-    m_window->show();
-    return TRUE;
-}
-
-BOOL CDialog::DestroyWindow()
-{
-    const bool existed = m_window != nullptr;
-    m_window.reset();
-    m_systemMenu = CMenu();  // the menu belongs to the window
-    return existed ? TRUE : FALSE;
-}
-
-void CDialog::EndDialog(int result)
-{
-    m_nModalResult = result;
-    if (m_window != nullptr) m_window->done(result);
-}
 
 BOOL CDialog::OnInitDialog()
 {
@@ -83,15 +27,6 @@ void CDialog::OnOK()
 }
 
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-void CDialog::MapDialogRect(CRect* rect) const
-{
-    if (m_window == nullptr || rect == nullptr) return;
-    const QRect mapped = carrier::mapDialogRect(static_cast<short>(rect->left), static_cast<short>(rect->top),
-                                                static_cast<short>(rect->Width()), static_cast<short>(rect->Height()),
-                                                m_window->units());
-    *rect = CRect{mapped.left(), mapped.top(), mapped.left() + mapped.width(), mapped.top() + mapped.height()};
-}
 
 BOOL CDialog::OnCmdMsg(UINT id)
 {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
-// CFileDialog: the common Open and Save As dialogs, on Qt's file dialog.
+// CFileDialog: the common Open and Save As dialogs.
 #pragma once
 
 #include <functional>
 
 #include "cwnd.h"
-
-class QFileDialog;
 
 class CFileDialog {
 public:
@@ -25,7 +23,7 @@ public:
 
     // Replaces running the configured dialog, for tests: the function gets
     // the dialog ready to run and returns what exec() would.
-    using Runner = std::function<int(QFileDialog&)>;
+    using Runner = std::function<int(carrier::PickerDialog&)>;
     static void SetRunner(Runner runner);
 
 private:

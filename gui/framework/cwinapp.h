@@ -2,6 +2,9 @@
 // CWinApp: the one application object, started by AfxWinMain.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cwnd.h"
 
 // What the command line asks for: with one file name, to open that file.
@@ -41,6 +44,10 @@ public:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 LPCTSTR AfxGetAppName();
+
+// The arguments after the program name, in the file system's encoding, as
+// AfxWinInit kept them for ParseCommandLine.
+std::vector<std::string>& AfxCommandLineArguments();
 
 // Keeps the command line for ParseCommandLine and takes the application
 // title from the program's file name (without its extension) unless the

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// CWnd: a window with a message map, here carried by a Qt widget; and the
-// menu and painting helpers that windows use.
+// CWnd: a window with a message map, carried by the platform's window; and
+// the menu and painting helpers that windows use.
 #pragma once
-
-#include <QPainter>
 
 #include <memory>
 #include <string>
@@ -13,11 +11,7 @@
 #include "msgmap.h"
 
 class CDataExchange;
-class QWidget;
 struct ControlTemplate;
-namespace carrier {
-class DialogWindow;
-}
 
 // A menu as a list of items; a window's system menu opens as its context menu.
 class CMenu {
@@ -30,6 +24,8 @@ public:
     BOOL AppendMenu(UINT flags, UINT id = 0, LPCTSTR text = nullptr);
     const std::vector<Item>& Items() const { return m_items; }
 
+    HMENU m_hMenu = nullptr;  // the platform's menu that the items also go to, if any
+
 private:
     std::vector<Item> m_items;
 };
@@ -39,9 +35,9 @@ public:
     CWnd();
     ~CWnd() override;
 
-    // The window's widget while it exists, else nullptr.
-    QWidget* GetSafeHwnd() const;
-    QWidget* GetDlgItem(int id) const;
+    // The window while it exists, else nullptr.
+    HWND GetSafeHwnd() const;
+    HWND GetDlgItem(int id) const;
     // The template entry that control `id` was built from.
     const ControlTemplate* GetControlTemplate(int id) const;
 
@@ -84,9 +80,13 @@ private:
 class CPaintDC {
 public:
     explicit CPaintDC(CWnd* window);
-    QPainter* GetSafeHdc() { return &m_painter; }
+    ~CPaintDC();
+    CPaintDC(const CPaintDC&) = delete;
+    CPaintDC& operator=(const CPaintDC&) = delete;
+    HDC GetSafeHdc();
     BOOL DrawIcon(int x, int y, HICON icon);
 
 private:
-    QPainter m_painter;
+    struct Painting;  // the carrier's
+    std::unique_ptr<Painting> m_painting;
 };

@@ -1,52 +1,15 @@
 // SPDX-License-Identifier: MIT
+// The checks of dialog data exchange, the same on every carrier; moving a
+// field's text is the carrier's (qt/data_exchange.cpp, win32/data_exchange.cpp).
 #include "data_exchange.h"
 
-#include <QFile>
-#include <QLineEdit>
-#include <QPlainTextEdit>
+#include <string>
 
+#include "carrier.h"
 #include "cwinapp.h"
 #include "cwnd.h"
-#include "qt/message_edit.h"
-#include "qt/windows1252.h"
-#include "resources.h"
 
-BOOL CWnd::UpdateData(BOOL saveAndValidate)
-{
-    CDataExchange exchange(this, saveAndValidate);
-    DoDataExchange(&exchange);
-    return exchange.Failed() ? FALSE : TRUE;
-}
-
-namespace {
-
-// A path field shows a name that is not valid UTF-8 with replacement
-// characters, which cannot be turned back into its bytes: the field keeps
-// the bytes it was given beside the text it shows.
-constexpr char path_bytes[] = "kabo_path_bytes";
-
-CString to_member(const QString& text, TextEncoding encoding, const QObject& control)
-{
-    if (encoding == TextEncoding::windows1252) {
-        // The field refuses other characters, so the fallback never loses any.
-        return CString(carrier::encodeWindows1252(text).value_or(text.toLatin1()).toStdString());
-    }
-    const QByteArray kept = control.property(path_bytes).toByteArray();
-    if (!kept.isEmpty() && QFile::decodeName(kept) == text) return CString(kept.toStdString());
-    return CString(QFile::encodeName(text).toStdString());
-}
-
-QString to_field(const CString& value, TextEncoding encoding, QObject& control)
-{
-    const QByteArray bytes = QByteArray::fromStdString(value.str());
-    if (encoding == TextEncoding::windows1252) return carrier::decodeWindows1252(bytes);
-    control.setProperty(path_bytes, bytes);
-    return QFile::decodeName(bytes);
-}
-
-}  // namespace
-
-QWidget* CDataExchange::PrepareEditCtrl(int id)
+HWND CDataExchange::PrepareEditCtrl(int id)
 {
     m_idLastControl = id;
     m_bEditLastControl = TRUE;
@@ -57,44 +20,7 @@ void CDataExchange::Fail()
 {
     m_bFailed = true;
     if (m_bEditLastControl == FALSE) return;
-    QWidget* control = m_pDlgWnd->GetDlgItem(m_idLastControl);
-    if (control == nullptr) return;
-    control->setFocus(Qt::OtherFocusReason);
-    if (auto* line = qobject_cast<QLineEdit*>(control)) line->selectAll();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(control)) text->selectAll();
-}
-
-void DDX_Text(CDataExchange* pDX, int id, CString& value)
-{
-    if (pDX->Failed()) return;
-    QWidget* control = pDX->PrepareEditCtrl(id);
-    const ControlTemplate* control_template = pDX->m_pDlgWnd->GetControlTemplate(id);
-    const TextEncoding encoding = control_template != nullptr ? control_template->encoding : TextEncoding::file_system;
-    if (auto* line = qobject_cast<QLineEdit*>(control)) {
-        if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(line->text(), encoding, *line);
-        }
-        else if (const QString text = to_field(value, encoding, *line); text != line->text()) {
-            line->setText(text);
-            line->setCursorPosition(0);  // a long text shows its beginning
-        }
-    }
-    else if (auto* message = dynamic_cast<carrier::MessageEdit*>(control)) {
-        if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(message->message(), encoding, *message);
-        }
-        else if (const QString text = to_field(value, encoding, *message); text != message->message()) {
-            message->setMessage(text);
-        }
-    }
-    else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {
-        if (pDX->m_bSaveAndValidate != FALSE) {
-            value = to_member(edit->toPlainText(), encoding, *edit);
-        }
-        else if (const QString text = to_field(value, encoding, *edit); text != edit->toPlainText()) {
-            edit->setPlainText(text);
-        }
-    }
+    if (HWND control = m_pDlgWnd->GetDlgItem(m_idLastControl); control != nullptr) carrier::focus_and_select(control);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
@@ -109,7 +35,7 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars)
         pDX->Fail();
     }
     else if (pDX->m_idLastControl != 0 && pDX->m_bEditLastControl != FALSE) {
-        if (auto* line = qobject_cast<QLineEdit*>(pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl)))
-            carrier::limitText(*line, maxChars);
+        if (HWND control = pDX->m_pDlgWnd->GetDlgItem(pDX->m_idLastControl); control != nullptr)
+            carrier::limit_text(control, maxChars);
     }
 }

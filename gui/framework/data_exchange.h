@@ -6,7 +6,6 @@
 #include "cstring.h"
 
 class CWnd;
-class QWidget;
 
 // The framework's prompt for a field whose text is too long ("%1" is the
 // limit), shown by DDV_MaxChars.
@@ -17,7 +16,7 @@ class CDataExchange {
 public:
     CDataExchange(CWnd* dialog, BOOL saveAndValidate) : m_bSaveAndValidate(saveAndValidate), m_pDlgWnd(dialog) {}
     // The edit control `id`, remembered as the last control for checks.
-    QWidget* PrepareEditCtrl(int id);
+    HWND PrepareEditCtrl(int id);
     // Puts the focus on the last control, its whole text selected, and
     // marks the exchange as failed.
     void Fail();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// The common Open and Save As dialogs beneath Qt: its own file dialog.
 #include "cfiledialog.h"
 
 #include <QDir>

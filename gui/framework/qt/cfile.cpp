@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// What a program asks of a file by its name, from POSIX.
 #include "cfile.h"
 
 #include <sys/stat.h>

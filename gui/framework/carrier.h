@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// What each carrier (qt/, win32/) gives the framework's shared code, beside
+// the platform members of the framework's classes that it defines itself.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "afxtypes.h"
+
+namespace carrier {
+
+// Puts the focus on edit control `control`, its whole text selected.
+void focus_and_select(HWND control);
+// Lets edit control `control` take no more than `max_chars` characters.
+void limit_text(HWND control, int max_chars);
+// Whether anything of that name exists, in the file system's encoding.
+bool file_exists(const char* name);
+// The path that a command-line argument hands over as a file URL, if it is one.
+std::optional<std::string> local_path_of_url(const std::string& argument);
+
+}  // namespace carrier
