@@ -27,6 +27,8 @@ public:
     static void SetRunner(Runner runner);
 
 private:
+    static Runner& InstalledRunner();
+
     BOOL open_;
     CString default_extension_;
     CString file_name_;

@@ -21,3 +21,10 @@ const IconResource* AfxFindIcon(UINT id)
         if (icon.id == id) return &icon;
     return nullptr;
 }
+
+int AfxIconPaletteIndex(char pixel)
+{
+    if (pixel >= '0' && pixel <= '9') return pixel - '0';
+    if (pixel >= 'A' && pixel <= 'F') return pixel - 'A' + 10;
+    return -1;
+}

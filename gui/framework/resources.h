@@ -82,6 +82,12 @@ struct StringResource {
     const char* text;
 };
 
+// The platform's 16-colour palette, as 0xRRGGBB.
+inline constexpr DWORD icon_palette[16] = {
+    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
+    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
+};
+
 // One picture of an icon: a row of palette indices per pixel row, '0' to 'F'
 // into the 16-colour palette, '.' for a transparent pixel.
 struct IconImage {
@@ -122,3 +128,5 @@ const ResourceScript& AfxGetResourceScript();
 const DialogTemplate* AfxFindDialogTemplate(UINT id);
 const char* AfxFindString(UINT id);  // nullptr when there is none
 const IconResource* AfxFindIcon(UINT id);
+// The palette index of a pixel of an IconImage row; -1 for a transparent one.
+int AfxIconPaletteIndex(char pixel);

@@ -10,28 +10,6 @@
 #include "qt/name_filters.h"
 #include "qt/path_picker_dialog.h"
 
-namespace {
-
-CFileDialog::Runner& runner()
-{
-    static CFileDialog::Runner installed;
-    return installed;
-}
-
-}  // namespace
-
-CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defaultExtension, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
-                         CWnd* parent)
-    : open_(openFileDialog),
-      default_extension_(defaultExtension),
-      file_name_(fileName),
-      flags_(flags),
-      filter_(filter),
-      parent_(parent)
-{}
-
-void CFileDialog::SetRunner(Runner replacement) { runner() = std::move(replacement); }
-
 int CFileDialog::DoModal()
 {
     const carrier::FocusReturn focus;  // however the picker ends
@@ -54,7 +32,7 @@ int CFileDialog::DoModal()
     if (const QStringList filters = carrier::nameFilters(filter_); !filters.isEmpty()) dialog.setNameFilters(filters);
     if (!file_name_.IsEmpty()) dialog.selectFile(QFile::decodeName(static_cast<LPCTSTR>(file_name_)));
 
-    const int result = runner() ? runner()(dialog) : dialog.exec();
+    const int result = InstalledRunner() ? InstalledRunner()(dialog) : dialog.exec();
     const QString chosen = dialog.chosenPath();
     if (result != QDialog::Accepted || chosen.isEmpty()) return IDCANCEL;
     path_ = CString(QFile::encodeName(QDir::toNativeSeparators(chosen)).toStdString());

@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// CDialog's window beneath Win32: the dialog manager builds it from the
+// in-memory template and runs its modal loop.
+#include "cdialog.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "cwinapp.h"
+#include "resources.h"
+#include "shellapi.h"
+#include "win32/dialog_template.h"
+#include "win32/dialog_window.h"
+#include "win32/native.h"
+
+namespace {
+
+// What the dialog procedure hands on reaches the window's message map.
+class MessageMapRouting : public carrier::WindowClient {
+public:
+    MessageMapRouting(CWnd& window, std::function<bool()> initialise)
+        : window_(window), initialise_(std::move(initialise))
+    {}
+    bool initialise() override { return initialise_(); }
+    std::intptr_t handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
+    {
+        return window_.SendMessage(message, wParam, lParam);
+    }
+    void drop(const std::vector<std::string>& files, int x, int y) override
+    {
+        const DropInfo dropped{files, CPoint{x, y}};
+        window_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&dropped), 0);
+    }
+
+private:
+    CWnd& window_;
+    std::function<bool()> initialise_;
+};
+
+HWND owner_window(CWnd* parent, const CWnd* dialog)
+{
+    // Without a parent given, the main window owns the dialog.
+    CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
+    return owner != nullptr && owner != dialog ? owner->GetSafeHwnd() : nullptr;
+}
+
+}  // namespace
+
+bool CDialog::BuildWindow(UINT templateId)
+{
+    const DialogTemplate* dialog = AfxFindDialogTemplate(templateId);
+    if (dialog == nullptr) return false;
+    std::vector<int> windows1252_fields;
+    for (const ControlTemplate& control : dialog->controls)
+        if (control.encoding == TextEncoding::windows1252) windows1252_fields.push_back(control.id);
+    // The platform puts the focus on the first tab stop when this says so.
+    auto routing = std::make_unique<MessageMapRouting>(*this, [this] { return OnInitDialog() != FALSE; });
+    m_window = std::make_unique<carrier::DialogWindow>(std::move(routing), *dialog, carrier::dialogTemplateWords(*dialog),
+                                                       std::move(windows1252_fields));
+    return true;
+}
+
+int CDialog::DoModal()
+{
+    if (!BuildWindow(m_nIDTemplate)) return -1;
+    m_nModalResult = -1;
+    const int result = m_window->runModal(owner_window(m_pParentWnd, this));
+    DestroyWindow();
+    return result;
+}
+
+BOOL CDialog::Create(UINT templateId, CWnd* parent)
+{
+    m_pParentWnd = parent;
+    if (!BuildWindow(templateId)) return FALSE;
+    if (!m_window->create(owner_window(m_pParentWnd, this))) {
+        DestroyWindow();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    const bool existed = m_window != nullptr;
+    m_window.reset();
+    m_systemMenu = CMenu();  // the menu belongs to the window
+    return existed ? TRUE : FALSE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    if (m_window != nullptr) m_window->end(result);
+}
+
+void CDialog::MapDialogRect(CRect* rect) const
+{
+    if (rect == nullptr || GetSafeHwnd() == nullptr) return;
+    carrier::mapDialogRect(GetSafeHwnd(), rect->left, rect->top, rect->right, rect->bottom);
+}

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Starting the program beneath Win32.
+#include "cwinapp.h"
+
+#include "carrier.h"
+#include "win32/native.h"
+
+HICON CWinApp::LoadIcon(UINT id) const { return carrier::loadIcon(id, GetSystemMetrics(SM_CXICON)); }
+
+namespace carrier {
+
+// Windows hands over files by their names.
+std::optional<std::string> local_path_of_url(const std::string&) { return std::nullopt; }
+
+bool file_exists(const char* name) { return fileStatus(name != nullptr ? name : "").has_value(); }
+
+}  // namespace carrier
+
+BOOL AfxWinInit(int, char**)
+{
+    // The arguments in the platform's own UTF-16, not the ANSI ones that
+    // main() was given: a file name outside the code page stays whole.
+    AfxCommandLineArguments() = carrier::commandLineArguments();
+    CWinApp* app = AfxGetApp();
+    if (app != nullptr && app->m_pszAppName.IsEmpty()) app->m_pszAppName = CString(carrier::programBaseName());
+    return TRUE;
+}
+
+int AfxWinMain(int argc, char** argv)
+{
+    AfxWinInit(argc, argv);
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr) return 1;
+    if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop
+    return 0;
+}
+
+int AfxMessageBox(LPCTSTR text, UINT type)
+{
+    CWnd* main = AfxGetMainWnd();
+    HWND owner = main != nullptr && main->GetSafeHwnd() != nullptr ? main->GetSafeHwnd() : carrier::activeWindow();
+    return carrier::messageBox(owner, text != nullptr ? text : "", AfxGetAppName(), type);
+}

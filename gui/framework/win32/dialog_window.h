@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The platform's dialog window that carries a CDialog: built by the dialog
+// manager from an in-memory template, forwarding what the framework's
+// message maps bind to a WindowClient.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "carrier_types.h"
+
+struct DialogTemplate;
+
+namespace carrier {
+
+// The framework's side of a dialog window.
+class WindowClient {
+public:
+    virtual ~WindowClient() = default;
+    // WM_INITDIALOG: true to put the focus on the first tab stop.
+    virtual bool initialise() = 0;
+    // A message that a message map may bind, with what the handler returned.
+    virtual std::intptr_t handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
+    // WM_DROPFILES: the files (UTF-8) and where they were dropped, in client pixels.
+    virtual void drop(const std::vector<std::string>& files, int x, int y) = 0;
+};
+
+class DialogWindow {
+public:
+    // `windows1252_fields`: the edit controls that take only characters
+    // that Windows-1252 has.
+    DialogWindow(std::unique_ptr<WindowClient> client, const DialogTemplate& dialog,
+                 std::vector<std::uint16_t> template_words, std::vector<int> windows1252_fields);
+    ~DialogWindow();
+    DialogWindow(const DialogWindow&) = delete;
+    DialogWindow& operator=(const DialogWindow&) = delete;
+
+    // DialogBoxIndirectParamW: the value given to end(), -1 when the window
+    // cannot be built.
+    int runModal(HWND owner);
+    // CreateDialogIndirectParamW, then shown.
+    bool create(HWND owner);
+    void end(int result);
+
+    HWND hwnd() const { return hwnd_; }
+    const DialogTemplate& dialogTemplate() const { return dialog_; }
+
+    // For the dialog procedure.
+    std::intptr_t dispatch(HWND hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam, bool& handled);
+
+private:
+    void keep_windows1252(HWND edit);
+
+    std::unique_ptr<WindowClient> client_;
+    const DialogTemplate& dialog_;
+    std::vector<std::uint16_t> words_;
+    std::vector<int> windows1252_fields_;
+    HWND hwnd_ = nullptr;
+    bool modal_ = false;
+};
+
+}  // namespace carrier

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+#include "native.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+
+#include "wide.h"
+
+namespace carrier {
+
+std::intptr_t defaultWindowProc(HWND window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+HWND dialogItem(HWND dialog, int id) { return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr; }
+
+namespace {
+
+std::wstring wideWindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+}  // namespace
+
+std::string windowText(HWND window) { return utf8(wideWindowText(window)); }
+
+void setWindowText(HWND window, const std::string& text) { SetWindowTextW(window, wide(text).c_str()); }
+
+std::string windowTextWindows1252(HWND window) { return toCodePage(wideWindowText(window), 1252); }
+
+void setWindowTextWindows1252(HWND window, const std::string& bytes)
+{
+    SetWindowTextW(window, fromCodePage(bytes, 1252).c_str());
+}
+
+void setFocusSelectingAll(HWND edit)
+{
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
+}
+
+void limitEditText(HWND edit, int characters) { SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0); }
+
+int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned type)
+{
+    return MessageBoxW(owner, wide(text).c_str(), wide(caption).c_str(), type);
+}
+
+HWND activeWindow() { return GetActiveWindow(); }
+
+bool isIconic(HWND window) { return IsIconic(window) != FALSE; }
+
+void clientSize(HWND window, int& width, int& height)
+{
+    RECT client{};
+    GetClientRect(window, &client);
+    width = client.right - client.left;
+    height = client.bottom - client.top;
+}
+
+void mapDialogRect(HWND dialog, int& left, int& top, int& right, int& bottom)
+{
+    RECT rect{left, top, right, bottom};
+    MapDialogRect(dialog, &rect);
+    left = rect.left;
+    top = rect.top;
+    right = rect.right;
+    bottom = rect.bottom;
+}
+
+int systemMetric(int index) { return GetSystemMetrics(index); }
+
+HICON loadIcon(unsigned id, int size)
+{
+    return static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED));
+}
+
+HMENU__* systemMenu(HWND window) { return GetSystemMenu(window, FALSE); }
+
+bool appendMenu(HMENU__* menu, unsigned flags, unsigned id, const std::string& text)
+{
+    return AppendMenuW(menu, flags, id, (flags & MF_SEPARATOR) != 0 ? nullptr : wide(text).c_str()) != FALSE;
+}
+
+void acceptFiles(HWND window, bool accept) { DragAcceptFiles(window, accept ? TRUE : FALSE); }
+
+PaintSession::PaintSession(HWND window) : window_(window)
+{
+    static_assert(sizeof(PAINTSTRUCT) <= sizeof(paint_));
+    dc_ = BeginPaint(window_, reinterpret_cast<PAINTSTRUCT*>(paint_));
+}
+
+PaintSession::~PaintSession()
+{
+    if (dc_ != nullptr) EndPaint(window_, reinterpret_cast<PAINTSTRUCT*>(paint_));
+}
+
+bool drawIcon(HDC dc, int x, int y, HICON icon) { return DrawIcon(dc, x, y, icon) != FALSE; }
+
+std::vector<std::string> commandLineArguments()
+{
+    int count = 0;
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
+                                                                  &LocalFree);
+    std::vector<std::string> after_name;
+    for (int i = 1; arguments != nullptr && i < count; ++i) after_name.push_back(utf8(arguments.get()[i]));
+    return after_name;
+}
+
+std::string programBaseName()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    const std::size_t folder = path.find_last_of(L"\\/");
+    std::wstring name = folder == std::wstring::npos ? path : path.substr(folder + 1);
+    if (const std::size_t dot = name.rfind(L'.'); dot != std::wstring::npos && dot != 0) name.resize(dot);
+    return utf8(name);
+}
+
+std::optional<FileStatus> fileStatus(const std::string& name)
+{
+    if (name.empty()) return std::nullopt;
+    const std::wstring path = longPath(wide(name));
+    WIN32_FILE_ATTRIBUTE_DATA found{};
+    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found) == FALSE) return std::nullopt;
+    FileStatus status;
+    status.directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::wstring given = wide(name);
+    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()),
+                                                             full.data(), nullptr);
+    status.full_name = length != 0 && length < full.size() ? utf8(full.substr(0, length)) : name;
+    return status;
+}
+
+bool confirmReplace(HWND owner, const std::string& path)
+{
+    std::wstring name = wide(path);
+    if (const std::size_t folder = name.find_last_of(L"\\/"); folder != std::wstring::npos) name.erase(0, folder + 1);
+    const std::wstring question = name + L" already exists.\nDo you want to replace it?";
+    return MessageBoxW(owner, question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
+           IDYES;
+}
+
+}  // namespace carrier

@@ -1,0 +1,60 @@
+# SPDX-License-Identifier: MIT
+# kabo-en.exe: the dialog program on the platform's own dialog manager.
+# Static, with the icons and the version block written from its resource
+# script as Windows resources, and its manifest.
+# The files that talk to the platform see <windows.h> and nothing of the
+# framework's folder, whose shellapi.h would hide the platform's.
+add_library(kabo_win32_calls STATIC
+  framework/win32/dialog_window.cpp
+  framework/win32/file_picker.cpp
+  framework/win32/native.cpp
+  framework/win32/wide.cpp)
+target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 comdlg32 shell32)
+
+add_library(kabo_framework STATIC
+  ${kabo_framework_shared_sources}
+  framework/win32/cdialog.cpp
+  framework/win32/cfile.cpp
+  framework/win32/cfiledialog.cpp
+  framework/win32/cwinapp.cpp
+  framework/win32/cwnd.cpp
+  framework/win32/data_exchange.cpp
+  framework/win32/dialog_template.cpp
+  framework/win32/system_metrics.cpp)
+target_include_directories(kabo_framework PUBLIC framework framework/win32)
+target_link_libraries(kabo_framework PUBLIC kabo_win32_calls)
+
+add_library(kabo_en_resources OBJECT resources/resource_script.cpp)
+target_include_directories(kabo_en_resources PUBLIC resources)
+target_link_libraries(kabo_en_resources PUBLIC kabo_framework)
+
+add_library(kabo_en_dialogs OBJECT
+  about_dlg.cpp
+  converter_app.cpp
+  converter_dlg.cpp
+  error_dlg.cpp)
+target_include_directories(kabo_en_dialogs PUBLIC .)
+target_link_libraries(kabo_en_dialogs PUBLIC kabo_framework kabo_en_resources kabo_core)
+
+# The resource script's icons and version block as a Windows resource
+# script, written at build time by a small Windows program under Wine.
+add_executable(write_windows_resources tools/write_windows_resources.cpp)
+target_link_libraries(write_windows_resources PRIVATE kabo_en_resources)
+target_link_options(write_windows_resources PRIVATE -static)
+set(windows_resources ${CMAKE_CURRENT_BINARY_DIR}/windows-resources)
+add_custom_command(OUTPUT ${windows_resources}/kabo-en-resources.rc ${windows_resources}/icon-128.ico
+    ${windows_resources}/icon-136.ico
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${windows_resources}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:write_windows_resources> ${windows_resources}
+  DEPENDS write_windows_resources
+  COMMENT "Writing kabo-en's Windows resources"
+  VERBATIM)
+add_custom_target(kabo_en_windows_resources DEPENDS ${windows_resources}/kabo-en-resources.rc)
+
+add_executable(kabo-en WIN32 main.cpp win32/kabo-en.rc)
+target_link_libraries(kabo-en PRIVATE kabo_en_dialogs kabo_en_resources)
+target_link_options(kabo-en PRIVATE -static -s)
+target_include_directories(kabo-en PRIVATE ${windows_resources} ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+add_dependencies(kabo-en kabo_en_windows_resources)
+set_source_files_properties(win32/kabo-en.rc PROPERTIES OBJECT_DEPENDS
+  "${windows_resources}/kabo-en-resources.rc;${CMAKE_CURRENT_SOURCE_DIR}/win32/kabo-en.manifest")
