@@ -58,3 +58,18 @@ target_include_directories(kabo-en PRIVATE ${windows_resources} ${CMAKE_CURRENT_
 add_dependencies(kabo-en kabo_en_windows_resources)
 set_source_files_properties(win32/kabo-en.rc PROPERTIES OBJECT_DEPENDS
   "${windows_resources}/kabo-en-resources.rc;${CMAKE_CURRENT_SOURCE_DIR}/win32/kabo-en.manifest")
+
+if(BUILD_TESTING)
+  # What the tests ask of the platform, beside the framework's names.
+  add_library(kabo_win32_probe STATIC win32/tests/platform_probe.cpp)
+  target_include_directories(kabo_win32_probe PUBLIC framework/win32 win32/tests)
+  target_link_libraries(kabo_win32_probe PUBLIC user32 version)
+
+  add_executable(kabo_en_dialogs_test win32/tests/dialogs_test.cpp)
+  target_link_libraries(kabo_en_dialogs_test PRIVATE kabo_en_dialogs kabo_en_resources kabo_win32_probe
+    kabo_test_bitmaps GTest::gtest_main -static)
+  add_test(NAME Windows.DialogsAsTheDialogManagerBuildsThem
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/wine_display.sh
+      env KABO_EN_EXE=$<TARGET_FILE:kabo-en> wine $<TARGET_FILE:kabo_en_dialogs_test>)
+  set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
+endif()
