@@ -72,4 +72,12 @@ if(BUILD_TESTING)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/wine_display.sh
       env KABO_EN_EXE=$<TARGET_FILE:kabo-en> wine $<TARGET_FILE:kabo_en_dialogs_test>)
   set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
+
+  add_executable(kabo_en_driver win32/tests/driver.cpp)
+  target_link_options(kabo_en_driver PRIVATE -municode -static)
+  add_test(NAME Windows.DialogProgramAsAUserMeetsIt
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/wine_display.sh
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/on_screen_test.sh $<TARGET_FILE:kabo-en>
+        $<TARGET_FILE:bmpkabo> $<TARGET_FILE:kabo_en_driver> ${PROJECT_SOURCE_DIR}/examples)
+  set_tests_properties(Windows.DialogProgramAsAUserMeetsIt PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -1,0 +1,164 @@
+// SPDX-License-Identifier: MIT
+// Drives a dialog program under test as a user would, from a process of its
+// own: finds top-level windows by their titles, reads their controls by id,
+// and types into them through the platform's input queue.
+//
+//   driver wait TITLE            until a window of that title is shown (20 s at most)
+//   driver gone TITLE            until no window of that title is left
+//   driver text TITLE ID         prints the text of control ID
+//   driver enabled TITLE         prints 1 when the window takes input, else 0
+//   driver owner TITLE           prints the title of the window's owner
+//   driver keys TITLE KEY...     brings the window to the front and presses the keys:
+//                                tab, space, return, escape, up, alt+space, or text:TEXT
+//   driver close TITLE           what the close box sends: WM_SYSCOMMAND SC_CLOSE
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::wstring wide(const char* text)
+{
+    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), static_cast<int>(out.size()));
+    out.resize(out.size() - 1);
+    return out;
+}
+
+std::string utf8(const std::wstring& text)
+{
+    std::string out(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+HWND shown(const std::wstring& title)
+{
+    HWND window = FindWindowW(nullptr, title.c_str());
+    return window != nullptr && IsWindowVisible(window) != FALSE ? window : nullptr;
+}
+
+// Waits for `done` to hold, checking every 20 ms, for 20 s at most.
+template <typename Condition>
+bool wait_for(Condition done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+HWND find_or_fail(const std::wstring& title)
+{
+    HWND window = nullptr;
+    if (!wait_for([&] { return (window = shown(title)) != nullptr; }))
+        std::fprintf(stderr, "driver: no window \"%s\"\n", utf8(title).c_str());
+    return window;
+}
+
+INPUT key(WORD virtual_key, bool up)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtual_key;
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+bool press(const std::string& name)
+{
+    std::vector<INPUT> inputs;
+    const auto tap = [&](WORD virtual_key) {
+        inputs.push_back(key(virtual_key, false));
+        inputs.push_back(key(virtual_key, true));
+    };
+    if (name == "tab") tap(VK_TAB);
+    else if (name == "space") tap(VK_SPACE);
+    else if (name == "return") tap(VK_RETURN);
+    else if (name == "escape") tap(VK_ESCAPE);
+    else if (name == "up") tap(VK_UP);
+    else if (name == "alt+space") {
+        inputs.push_back(key(VK_MENU, false));
+        tap(VK_SPACE);
+        inputs.push_back(key(VK_MENU, true));
+    }
+    else if (name.rfind("text:", 0) == 0) {
+        for (const wchar_t unit : wide(name.c_str() + 5)) {
+            INPUT input{};
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = unit;
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+            inputs.push_back(input);
+            input.ki.dwFlags |= KEYEVENTF_KEYUP;
+            inputs.push_back(input);
+        }
+    }
+    else {
+        std::fprintf(stderr, "driver: unknown key %s\n", name.c_str());
+        return false;
+    }
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+std::string control_text(HWND control)
+{
+    std::wstring buffer(static_cast<std::size_t>(SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+    buffer.resize(static_cast<std::size_t>(
+        SendMessageW(control, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()))));
+    return utf8(buffer);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3) {
+        std::fputs("usage: driver wait|gone|text|enabled|owner|keys|close TITLE ...\n", stderr);
+        return 2;
+    }
+    const std::wstring command = argv[1];
+    const std::wstring title = argv[2];
+    if (command == L"wait") return find_or_fail(title) != nullptr ? 0 : 1;
+    if (command == L"gone") return wait_for([&] { return shown(title) == nullptr; }) ? 0 : 1;
+    HWND window = find_or_fail(title);
+    if (window == nullptr) return 1;
+    if (command == L"text" && argc == 4) {
+        HWND control = GetDlgItem(window, std::stoi(argv[3]));
+        if (control == nullptr) return 1;
+        std::printf("%s\n", control_text(control).c_str());
+        return 0;
+    }
+    if (command == L"enabled") {
+        std::printf("%d\n", IsWindowEnabled(window) != FALSE ? 1 : 0);
+        return 0;
+    }
+    if (command == L"owner") {
+        HWND owner = GetWindow(window, GW_OWNER);
+        wchar_t owner_title[256] = {};
+        if (owner != nullptr) GetWindowTextW(owner, owner_title, 256);
+        std::printf("%s\n", utf8(owner_title).c_str());
+        return 0;
+    }
+    if (command == L"close") return PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0) != FALSE ? 0 : 1;
+    if (command == L"keys") {
+        SetForegroundWindow(window);
+        if (!wait_for([&] { return GetForegroundWindow() == window; })) {
+            std::fprintf(stderr, "driver: \"%s\" does not come to the front\n", utf8(title).c_str());
+            return 1;
+        }
+        for (int i = 3; i < argc; ++i)
+            if (!press(utf8(argv[i]))) return 1;
+        return 0;
+    }
+    std::fputs("driver: unknown command\n", stderr);
+    return 2;
+}
