@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The Windows zip holds the four programs (one file under four names),
-# README.txt and LICENSE.txt with Windows line ends, and nothing else.
+# The Windows zip holds the dialog program, the four console programs (one
+# file under four names), README.txt and LICENSE.txt with Windows line ends,
+# and nothing else.
 set -euo pipefail
 zip=$1
 name=$2
@@ -10,7 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 unzip -q "$zip" -d "$work"
 listed=$(cd "$work/$name" && ls | tr '\n' ' ')
-[ "$listed" = "LICENSE.txt README.txt bmpkabo.exe bmpkabo_silent.exe midikabo.exe midikabo_silent.exe " ] ||
+[ "$listed" = "LICENSE.txt README.txt bmpkabo.exe bmpkabo_silent.exe kabo-en.exe midikabo.exe midikabo_silent.exe " ] ||
   { echo "FAIL: the zip holds $listed"; exit 1; }
 for copy in midikabo bmpkabo_silent midikabo_silent; do
   cmp -s "$work/$name/bmpkabo.exe" "$work/$name/$copy.exe" || { echo "FAIL: $copy.exe is not bmpkabo.exe"; exit 1; }
@@ -21,4 +22,4 @@ for text in README.txt LICENSE.txt; do
   [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { echo "FAIL: $text has $crlf of $lines lines ended CRLF"; exit 1; }
 done
 grep -q '^KABO [0-9.]* for Windows' "$work/$name/README.txt" || { echo "FAIL: README.txt names no version"; exit 1; }
-echo "PASS: four programs, README.txt and LICENSE.txt"
+echo "PASS: five programs, README.txt and LICENSE.txt"

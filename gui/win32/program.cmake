@@ -50,6 +50,8 @@ add_custom_command(OUTPUT ${windows_resources}/kabo-en-resources.rc ${windows_re
   COMMENT "Writing kabo-en's Windows resources"
   VERBATIM)
 add_custom_target(kabo_en_windows_resources DEPENDS ${windows_resources}/kabo-en-resources.rc)
+# The installer shows the program's icon too.
+set(KABO_EN_ICON ${windows_resources}/icon-128.ico PARENT_SCOPE)
 
 add_executable(kabo-en WIN32 main.cpp win32/kabo-en.rc)
 target_link_libraries(kabo-en PRIVATE kabo_en_dialogs kabo_en_resources)
@@ -69,14 +71,14 @@ if(BUILD_TESTING)
   target_link_libraries(kabo_en_dialogs_test PRIVATE kabo_en_dialogs kabo_en_resources kabo_win32_probe
     kabo_test_bitmaps GTest::gtest_main -static)
   add_test(NAME Windows.DialogsAsTheDialogManagerBuildsThem
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/wine_display.sh
+    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh
       env KABO_EN_EXE=$<TARGET_FILE:kabo-en> wine $<TARGET_FILE:kabo_en_dialogs_test>)
   set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
 
   add_executable(kabo_en_driver win32/tests/driver.cpp)
   target_link_options(kabo_en_driver PRIVATE -municode -static)
   add_test(NAME Windows.DialogProgramAsAUserMeetsIt
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/wine_display.sh
+    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh
       bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/on_screen_test.sh $<TARGET_FILE:kabo-en>
         $<TARGET_FILE:bmpkabo> $<TARGET_FILE:kabo_en_driver> ${PROJECT_SOURCE_DIR}/examples)
   set_tests_properties(Windows.DialogProgramAsAUserMeetsIt PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The installer in a Wine of its own (run through wine_display.sh): it is a
+# 64-bit program; /S installs the five programs and the two texts into
+# C:\Program Files\KABO, the Start menu entry, the "Open with" entries for
+# .bmp and .mid and the entry in Add/Remove Programs; the installed
+# converter works; the uninstaller that entry names, with /S, removes all
+# of it and leaves the registry keys of others alone.
+#   installer_test.sh SETUP_EXE FILES_FOLDER
+set -euo pipefail
+setup=$1
+files=$(cd "$2" && pwd)
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The machine type in the PE header: 0x8664 for x86-64.
+pe_at=$(od -An -tu4 -j60 -N4 "$setup" | tr -d ' ')
+machine=$(od -An -tx2 -j$((pe_at + 4)) -N2 "$setup" | tr -d ' ')
+[ "$machine" = 8664 ] || fail "the installer is not a 64-bit program (machine $machine)"
+
+folder="$WINEPREFIX/drive_c/Program Files/KABO"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/KABO - EN.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\KABO'
+# value KEY NAME: the value's data; NAME "(Default)" for the key's own value.
+value() {
+  local which=(/v "$2")
+  [ "$2" != "(Default)" ] || which=(/ve)
+  wine reg query "$1" "${which[@]}" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+has_key() { wine reg query "$1" >/dev/null 2>&1; }
+# Someone else's "Open with" entry, which must outlive KABO's.
+wine reg add 'HKLM\Software\Classes\.bmp\OpenWithList\mspaint.exe' /f >/dev/null 2>&1
+
+status=0
+wine "$setup" /S || status=$?
+wineserver -w
+[ "$status" = 0 ] || fail "the silent install ended with status $status"
+for file in kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_silent.exe README.txt LICENSE.txt; do
+  cmp -s "$files/$file" "$folder/$file" || fail "$file is not installed as built"
+done
+[ -e "$folder/uninstall.exe" ] || fail "no uninstaller"
+[ -e "$shortcut" ] || fail "no Start menu entry"
+[ "$(value "$uninstall_key" DisplayName)" = KABO ] || fail "no KABO in Add/Remove Programs"
+[ -n "$(value "$uninstall_key" DisplayVersion)" ] || fail "Add/Remove Programs shows no version"
+for type in bmp mid; do
+  has_key "HKLM\\Software\\Classes\\.$type\\OpenWithList\\kabo-en.exe" || fail "kabo-en is not under Open with for .$type"
+done
+command=$(value 'HKLM\Software\Classes\Applications\kabo-en.exe\shell\open\command' '(Default)')
+[ "$command" = '"C:\Program Files\KABO\kabo-en.exe" "%1"' ] || fail "Open with runs '$command'"
+(cd "$folder" && wine ./bmpkabo.exe >/dev/null) || fail "the installed converter does not run"
+echo "installed: $(cd "$folder" && ls | tr '\n' ' ')"
+
+quiet=$(value "$uninstall_key" QuietUninstallString)
+[ "$quiet" = '"C:\Program Files\KABO\uninstall.exe" /S' ] || fail "the quiet uninstall is '$quiet'"
+status=0
+wine "C:\\Program Files\\KABO\\uninstall.exe" /S || status=$?
+wineserver -w  # the uninstaller runs on from a copy of itself
+[ "$status" = 0 ] || fail "the silent uninstall ended with status $status"
+[ ! -e "$folder" ] || fail "left in Program Files: $(ls "$folder")"
+[ ! -e "$shortcut" ] || fail "the Start menu entry is left"
+! has_key "$uninstall_key" || fail "KABO is left in Add/Remove Programs"
+! has_key 'HKLM\Software\Classes\Applications\kabo-en.exe' || fail "the Open with program is left"
+for type in bmp mid; do
+  ! has_key "HKLM\\Software\\Classes\\.$type\\OpenWithList\\kabo-en.exe" || fail "the Open with entry for .$type is left"
+done
+has_key 'HKLM\Software\Classes\.bmp\OpenWithList\mspaint.exe' || fail "the uninstall took another program's entry"
+echo "uninstalled: nothing of KABO left"
