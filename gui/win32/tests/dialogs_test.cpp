@@ -247,6 +247,12 @@ TEST(Program, VersionResourceIsTheResourceScriptsVersionBlock)
     // The icons as icon resources: the script's pictures, and larger ones for Explorer.
     EXPECT_EQ(probe::iconSizes(program, IDR_MAINFRAME), (std::vector<int>{32, 16, 48, 256}));
     EXPECT_EQ(probe::iconSizes(program, IDI_ALERT), (std::vector<int>{32, 256}));
+
+    // Laid out anew by the platform at every monitor's scale, never blurred by stretching.
+    const std::string manifest = probe::manifestOf(program);
+    EXPECT_NE(manifest.find("<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2"),
+              std::string::npos);
+    EXPECT_NE(manifest.find(">true/pm</dpiAware>"), std::string::npos);
 }
 
 }  // namespace

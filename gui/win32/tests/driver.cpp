@@ -6,6 +6,8 @@
 //   driver wait TITLE            until a window of that title is shown (20 s at most)
 //   driver gone TITLE            until no window of that title is left
 //   driver text TITLE ID         prints the text of control ID
+//   driver items TITLE ID        prints the entries of combo box ID, one a line
+//   driver visible TITLE ID      prints 1 when control ID is shown, else 0
 //   driver enabled TITLE         prints 1 when the window takes input, else 0
 //   driver owner TITLE           prints the title of the window's owner
 //   driver keys TITLE KEY...     brings the window to the front and presses the keys:
@@ -122,7 +124,7 @@ std::string control_text(HWND control)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: driver wait|gone|text|enabled|owner|keys|close TITLE ...\n", stderr);
+        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close TITLE ...\n", stderr);
         return 2;
     }
     const std::wstring command = argv[1];
@@ -135,6 +137,23 @@ int wmain(int argc, wchar_t** argv)
         HWND control = GetDlgItem(window, std::stoi(argv[3]));
         if (control == nullptr) return 1;
         std::printf("%s\n", control_text(control).c_str());
+        return 0;
+    }
+    if (command == L"items" && argc == 4) {
+        HWND combo = GetDlgItem(window, std::stoi(argv[3]));
+        if (combo == nullptr) return 1;
+        const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+            item.resize(static_cast<std::size_t>(
+                SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+            std::printf("%s\n", utf8(item).c_str());
+        }
+        return 0;
+    }
+    if (command == L"visible" && argc == 4) {
+        HWND control = GetDlgItem(window, std::stoi(argv[3]));
+        std::printf("%d\n", control != nullptr && IsWindowVisible(control) != FALSE ? 1 : 0);
         return 0;
     }
     if (command == L"enabled") {

@@ -73,11 +73,17 @@ echo "the system menu opens About KABO"
 logo=$(windows_path "$work/logo.bmp")
 drive keys "$main" tab space
 drive wait Open || fail "Select File opened no Open dialog"
+# The file types and the read-only box of the Open dialog (cmb1 and chx1).
+types=$(drive items Open 1136 | tr -d '\r' | paste -sd '|')
+[ "$types" = "Alle Dateien (*.bmp, *.mid)|Bitmap (*.bmp)|Midi (*.mid)" ] || fail "the Open dialog offers $types"
+[ "$(drive visible Open 1040 | tr -d '\r')" = 1 ] || fail "the Open dialog hides its read-only box"
 drive keys Open "text:$logo" return
 drive gone Open || fail "the Open dialog did not take $logo"
 [ "$(text_of "$main" 1002)" = "$logo" ] || fail "the source field shows '$(text_of "$main" 1002)', not $logo"
 drive keys "$main" tab space
 drive wait "Save As" || fail "Select File opened no Save As dialog"
+types=$(drive items "Save As" 1136 | tr -d '\r' | paste -sd '|')
+[ "$types" = "PalmDatabase (*.pdb)|Alle Dateien (*.*)" ] || fail "the Save As dialog offers $types"
 drive keys "Save As" "text:$(windows_path "$work")\\out" return
 drive gone "Save As" || fail "the Save As dialog did not take the name"
 out=$(windows_path "$work/out.pdb")

@@ -234,11 +234,16 @@ std::vector<int> iconSizes(const std::string& program, unsigned id)
     return sizes;
 }
 
-std::string programPath()
+std::string manifestOf(const std::string& program)
 {
-    std::wstring path(32768, L'\0');
-    path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
-    return utf8(path);
+    std::string manifest;
+    HMODULE module = LoadLibraryExW(wide(program).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (module == nullptr) return manifest;
+    if (HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24)); found != nullptr)
+        manifest.assign(static_cast<const char*>(LockResource(LoadResource(module, found))),
+                        SizeofResource(module, found));
+    FreeLibrary(module);
+    return manifest;
 }
 
 }  // namespace probe

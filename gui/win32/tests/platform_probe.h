@@ -82,6 +82,7 @@ struct Version {
 Version versionOf(const std::string& program);
 // The sizes of the pictures of icon resource `id` in `program`.
 std::vector<int> iconSizes(const std::string& program, unsigned id);
-std::string programPath();
+// The program's manifest (resource 1 of type RT_MANIFEST), empty without one.
+std::string manifestOf(const std::string& program);
 
 }  // namespace probe
