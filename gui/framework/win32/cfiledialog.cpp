@@ -3,6 +3,7 @@
 #include "cfiledialog.h"
 
 #include "cwinapp.h"
+#include "resources.h"
 #include "win32/file_picker.h"
 #include "win32/native.h"
 
@@ -33,5 +34,6 @@ int CFileDialog::DoModal()
 
 BOOL CFileDialog::ConfirmReplace(const CString& path, CWnd* parent)
 {
-    return carrier::confirmReplace(owner_window(parent), path.str()) ? TRUE : FALSE;
+    // In the framework's language, which is the resources' language.
+    return carrier::confirmReplace(owner_window(parent), path.str(), AfxGetResourceScript().language) ? TRUE : FALSE;
 }

@@ -148,13 +148,15 @@ std::optional<FileStatus> fileStatus(const std::string& name)
     return status;
 }
 
-bool confirmReplace(HWND owner, const std::string& path)
+bool confirmReplace(HWND owner, const std::string& path, unsigned language)
 {
     std::wstring name = wide(path);
     if (const std::size_t folder = name.find_last_of(L"\\/"); folder != std::wstring::npos) name.erase(0, folder + 1);
-    const std::wstring question = name + L" already exists.\nDo you want to replace it?";
-    return MessageBoxW(owner, question.c_str(), L"Confirm Save As", MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) ==
-           IDYES;
+    const bool german = PRIMARYLANGID(language) == LANG_GERMAN;
+    const std::wstring question =
+        name + (german ? L" ist bereits vorhanden.\nMöchten Sie sie ersetzen?" : L" already exists.\nDo you want to replace it?");
+    const wchar_t* caption = german ? L"Speichern unter bestätigen" : L"Confirm Save As";
+    return MessageBoxW(owner, question.c_str(), caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace carrier

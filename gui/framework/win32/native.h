@@ -70,7 +70,8 @@ struct FileStatus {
 };
 std::optional<FileStatus> fileStatus(const std::string& name);
 
-// The question the Save As dialog asks before it replaces `path`.
-bool confirmReplace(HWND owner, const std::string& path);
+// The question the platform's Save As dialog asks before it replaces
+// `path`, in its words for `language` (German or else English): true for Yes.
+bool confirmReplace(HWND owner, const std::string& path, unsigned language);
 
 }  // namespace carrier

@@ -202,14 +202,14 @@ TEST(MainWindow, DroppedDestinationIsReplacedOnlyAfterTheSaveAsQuestion)
     probe::setText(dlg.GetDlgItem(IDC_DESCRIPTION), "Logo");
 
     {
-        probe::MessageBoxAnswer no("Confirm Save As", probe::answer_no);
+        probe::MessageBoxAnswer no("Speichern unter bestätigen", probe::answer_no);
         dlg.SendMessage(WM_COMMAND, IDC_CONVERT, 0);
-        EXPECT_EQ(no.said(), "logo.pdb already exists.\nDo you want to replace it?");
+        EXPECT_EQ(no.said(), "logo.pdb ist bereits vorhanden.\nMöchten Sie sie ersetzen?");
     }
     EXPECT_EQ(read(database), "old");
     EXPECT_EQ(probe::text(dlg.GetDlgItem(IDC_SOURCE)), logo) << "a No keeps the fields";
     {
-        probe::MessageBoxAnswer yes("Confirm Save As", probe::answer_yes);
+        probe::MessageBoxAnswer yes("Speichern unter bestätigen", probe::answer_yes);
         dlg.SendMessage(WM_COMMAND, IDC_CONVERT, 0);
         EXPECT_FALSE(yes.said().empty());
     }
