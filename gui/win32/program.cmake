@@ -49,17 +49,23 @@ add_custom_command(OUTPUT ${windows_resources}/kabo-en-resources.rc ${windows_re
   DEPENDS write_windows_resources
   COMMENT "Writing kabo-en's Windows resources"
   VERBATIM)
-add_custom_target(kabo_en_windows_resources DEPENDS ${windows_resources}/kabo-en-resources.rc)
+add_custom_target(kabo_en_windows_resource_files DEPENDS ${windows_resources}/kabo-en-resources.rc)
 # The installer shows the program's icon too.
 set(KABO_EN_ICON ${windows_resources}/icon-128.ico PARENT_SCOPE)
 
-add_executable(kabo-en WIN32 main.cpp win32/kabo-en.rc)
-target_link_libraries(kabo-en PRIVATE kabo_en_dialogs kabo_en_resources)
-target_link_options(kabo-en PRIVATE -static -s)
-target_include_directories(kabo-en PRIVATE ${windows_resources} ${CMAKE_CURRENT_SOURCE_DIR}/win32)
-add_dependencies(kabo-en kabo_en_windows_resources)
+# The Windows resources of every program that shows kabo-en's dialogs.
+function(kabo_en_windows_resources target)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/win32/kabo-en.rc)
+  target_include_directories(${target} PRIVATE ${windows_resources} ${CMAKE_CURRENT_SOURCE_DIR}/win32)
+  add_dependencies(${target} kabo_en_windows_resource_files)
+endfunction()
 set_source_files_properties(win32/kabo-en.rc PROPERTIES OBJECT_DEPENDS
   "${windows_resources}/kabo-en-resources.rc;${CMAKE_CURRENT_SOURCE_DIR}/win32/kabo-en.manifest")
+
+add_executable(kabo-en WIN32 main.cpp)
+target_link_libraries(kabo-en PRIVATE kabo_en_dialogs kabo_en_resources)
+target_link_options(kabo-en PRIVATE -static -s)
+kabo_en_windows_resources(kabo-en)
 
 if(BUILD_TESTING)
   # What the tests ask of the platform, beside the framework's names.
@@ -70,6 +76,7 @@ if(BUILD_TESTING)
   add_executable(kabo_en_dialogs_test win32/tests/dialogs_test.cpp)
   target_link_libraries(kabo_en_dialogs_test PRIVATE kabo_en_dialogs kabo_en_resources kabo_win32_probe
     kabo_test_bitmaps GTest::gtest_main -static)
+  kabo_en_windows_resources(kabo_en_dialogs_test)
   add_test(NAME Windows.DialogsAsTheDialogManagerBuildsThem
     COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh
       env KABO_EN_EXE=$<TARGET_FILE:kabo-en> wine $<TARGET_FILE:kabo_en_dialogs_test>)

@@ -122,7 +122,14 @@ TEST_P(EveryDialog, ControlsSitWhereTheTemplatePutsThemByTheDialogsOwnUnits)
         else {
             EXPECT_EQ(found.style, control.style);
         }
-        EXPECT_EQ(found.rect, placed(hwnd, control)) << "at " << control.x << "," << control.y;
+        probe::Rect expected = placed(hwnd, control);
+        if (control.control_class == ControlClass::static_control && (control.style & SS_TYPEMASK) == SS_ICON) {
+            // An icon control takes its icon's size.
+            EXPECT_TRUE(probe::showsIcon(found.window)) << "icon resource " << control.icon;
+            expected.right = expected.left + GetSystemMetrics(SM_CXICON);
+            expected.bottom = expected.top + GetSystemMetrics(SM_CYICON);
+        }
+        EXPECT_EQ(found.rect, expected) << "at " << control.x << "," << control.y;
     }
 }
 
@@ -132,10 +139,12 @@ INSTANTIATE_TEST_SUITE_P(Templates, EveryDialog,
                                            TemplateCase{IDD_ERROR_DIALOG, "Error"}),
                          [](const auto& info) { return std::to_string(info.param.id); });
 
-TEST(MainWindow, SystemMenuEndsWithAboutKabo)
+TEST(MainWindow, HasItsIconAndASystemMenuEndingWithAboutKabo)
 {
     CConverterDlg dlg;
     ASSERT_TRUE(dlg.Create(IDD_CONVERTER_DIALOG));
+    EXPECT_TRUE(probe::hasWindowIcon(dlg.GetSafeHwnd(), true));
+    EXPECT_TRUE(probe::hasWindowIcon(dlg.GetSafeHwnd(), false));
     const auto items = probe::systemMenu(dlg.GetSafeHwnd());
     ASSERT_GE(items.size(), 3u);
     EXPECT_TRUE(items[items.size() - 2].separator);

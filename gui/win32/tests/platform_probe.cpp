@@ -41,6 +41,7 @@ Control control(HWND dialog, int id, int nth)
         wchar_t name[64] = {};
         GetClassNameW(child, name, 64);
         found.found = true;
+        found.window = child;
         found.class_name = utf8(name);
         found.style = static_cast<std::uint32_t>(GetWindowLongW(child, GWL_STYLE));
         found.ex_style = static_cast<std::uint32_t>(GetWindowLongW(child, GWL_EXSTYLE));
@@ -75,6 +76,13 @@ std::string text(HWND window)
     buffer.resize(static_cast<std::size_t>(
         SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()))));
     return utf8(buffer);
+}
+
+bool showsIcon(HWND control) { return SendMessageW(control, STM_GETICON, 0, 0) != 0; }
+
+bool hasWindowIcon(HWND window, bool big)
+{
+    return SendMessageW(window, WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0) != 0;
 }
 
 void setText(HWND window, const std::string& text)

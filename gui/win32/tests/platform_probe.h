@@ -19,6 +19,7 @@ struct Rect {
 
 struct Control {
     bool found = false;
+    HWND window = nullptr;
     std::string class_name;
     std::uint32_t style = 0;
     std::uint32_t ex_style = 0;
@@ -33,6 +34,10 @@ Rect clientRect(HWND dialog);
 Rect mapDialogRect(HWND dialog, Rect units);
 std::uint32_t style(HWND window);
 std::string text(HWND window);
+// Whether a static control shows an icon (STM_GETICON), or a window has
+// one for its title bar (WM_GETICON, ICON_BIG or ICON_SMALL).
+bool showsIcon(HWND control);
+bool hasWindowIcon(HWND window, bool big);
 void setText(HWND window, const std::string& text);
 // The base units of the dialog's font: what 4 horizontal and 8 vertical
 // dialog units are in pixels.
