@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// CDialog's shared members; building, running and ending the window are
-// the carrier's (qt/cdialog.cpp, win32/cdialog.cpp).
+// CDialog's shared members; building and running the window are the
+// carrier's (qt/cdialog.cpp, win32/cdialog.cpp).
 #include "cdialog.h"
 
 #include "cwinapp.h"
+#include "dialog_window.h"  // the carrier's: every one ends its window with end()
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, CDialog::OnOK)
@@ -13,6 +14,20 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
 CDialog::~CDialog() { DestroyWindow(); }
+
+BOOL CDialog::DestroyWindow()
+{
+    const bool existed = m_window != nullptr;
+    m_window.reset();
+    m_systemMenu = CMenu();  // the menu belongs to the window
+    return existed ? TRUE : FALSE;
+}
+
+void CDialog::EndDialog(int result)
+{
+    m_nModalResult = result;
+    if (m_window != nullptr) m_window->end(result);
+}
 
 BOOL CDialog::OnInitDialog()
 {

@@ -24,18 +24,6 @@ add_library(kabo_framework STATIC
 target_include_directories(kabo_framework PUBLIC framework framework/win32)
 target_link_libraries(kabo_framework PUBLIC kabo_win32_calls)
 
-add_library(kabo_en_resources OBJECT resources/resource_script.cpp)
-target_include_directories(kabo_en_resources PUBLIC resources)
-target_link_libraries(kabo_en_resources PUBLIC kabo_framework)
-
-add_library(kabo_en_dialogs OBJECT
-  about_dlg.cpp
-  converter_app.cpp
-  converter_dlg.cpp
-  error_dlg.cpp)
-target_include_directories(kabo_en_dialogs PUBLIC .)
-target_link_libraries(kabo_en_dialogs PUBLIC kabo_framework kabo_en_resources kabo_core)
-
 # The resource script's icons and version block as a Windows resource
 # script, written at build time by a small Windows program under Wine.
 add_executable(write_windows_resources tools/write_windows_resources.cpp)
@@ -83,6 +71,7 @@ if(BUILD_TESTING)
   set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
 
   add_executable(kabo_en_driver win32/tests/driver.cpp)
+  target_link_libraries(kabo_en_driver PRIVATE kabo_win32_probe)
   target_link_options(kabo_en_driver PRIVATE -municode -static)
   add_test(NAME Windows.DialogProgramAsAUserMeetsIt
     COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh

@@ -19,6 +19,8 @@ class DialogWindow : public QDialog {
 public:
     DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent);
 
+    // Ends the modal loop with `result`.
+    void end(int result) { done(result); }
     QWidget* control(int id) const;
     const ControlTemplate* control_template(int id) const;
     bool has_system_menu() const { return (template_.style & WS_SYSMENU) != 0; }

@@ -81,20 +81,6 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
     return TRUE;
 }
 
-BOOL CDialog::DestroyWindow()
-{
-    const bool existed = m_window != nullptr;
-    m_window.reset();
-    m_systemMenu = CMenu();  // the menu belongs to the window
-    return existed ? TRUE : FALSE;
-}
-
-void CDialog::EndDialog(int result)
-{
-    m_nModalResult = result;
-    if (m_window != nullptr) m_window->end(result);
-}
-
 void CDialog::MapDialogRect(CRect* rect) const
 {
     if (rect == nullptr || GetSafeHwnd() == nullptr) return;

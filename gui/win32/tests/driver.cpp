@@ -21,25 +21,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform_probe.h"
+
 namespace {
 
-std::wstring wide(const char* text)
-{
-    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), static_cast<int>(out.size()));
-    out.resize(out.size() - 1);
-    return out;
-}
-
-std::string utf8(const std::wstring& text)
-{
-    std::string out(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
+using probe::utf8;
+using probe::wide;
 
 HWND shown(const std::wstring& title)
 {
@@ -94,7 +81,7 @@ bool press(const std::string& name)
         inputs.push_back(key(VK_MENU, true));
     }
     else if (name.rfind("text:", 0) == 0) {
-        for (const wchar_t unit : wide(name.c_str() + 5)) {
+        for (const wchar_t unit : wide(name.substr(5))) {
             INPUT input{};
             input.type = INPUT_KEYBOARD;
             input.ki.wScan = unit;

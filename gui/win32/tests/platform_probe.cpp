@@ -11,8 +11,6 @@
 
 namespace probe {
 
-namespace {
-
 std::wstring wide(const std::string& text)
 {
     std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
@@ -30,8 +28,6 @@ std::string utf8(const std::wstring& text)
     out.resize(out.size() - 1);
     return out;
 }
-
-}  // namespace
 
 Control control(HWND dialog, int id, int nth)
 {

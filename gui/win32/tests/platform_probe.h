@@ -12,6 +12,10 @@
 
 namespace probe {
 
+// UTF-8 and UTF-16, as the platform converts them.
+std::wstring wide(const std::string& text);
+std::string utf8(const std::wstring& text);
+
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
     friend bool operator==(const Rect&, const Rect&) = default;
