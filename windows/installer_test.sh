@@ -4,12 +4,15 @@
 # 64-bit program; /S installs the five programs and the two texts into
 # C:\Program Files\KABO, the Start menu entry, the "Open with" entries for
 # .bmp and .mid and the entry in Add/Remove Programs; the installed
-# converter works; the uninstaller that entry names, with /S, removes all
-# of it and leaves the registry keys of others alone.
-#   installer_test.sh SETUP_EXE FILES_FOLDER
+# converter works, and the installed dialog program starts as "Open with"
+# starts it, with the file as its source; the uninstaller that entry names,
+# with /S, removes all of it and leaves the registry keys of others alone.
+#   installer_test.sh SETUP_EXE FILES_FOLDER DRIVER_EXE EXAMPLES
 set -euo pipefail
 setup=$1
 files=$(cd "$2" && pwd)
+driver=$3
+examples=$(cd "$4" && pwd)
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The machine type in the PE header: 0x8664 for x86-64.
@@ -39,6 +42,7 @@ for file in kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_sil
 done
 [ -e "$folder/uninstall.exe" ] || fail "no uninstaller"
 [ -e "$shortcut" ] || fail "no Start menu entry"
+tr -d '\0' <"$shortcut" | grep -a -q 'KABO\\kabo-en.exe' || fail "the Start menu entry does not start kabo-en.exe"
 [ "$(value "$uninstall_key" DisplayName)" = KABO ] || fail "no KABO in Add/Remove Programs"
 [ -n "$(value "$uninstall_key" DisplayVersion)" ] || fail "Add/Remove Programs shows no version"
 for type in bmp mid; do
@@ -47,6 +51,14 @@ done
 command=$(value 'HKLM\Software\Classes\Applications\kabo-en.exe\shell\open\command' '(Default)')
 [ "$command" = '"C:\Program Files\KABO\kabo-en.exe" "%1"' ] || fail "Open with runs '$command'"
 (cd "$folder" && wine ./bmpkabo.exe >/dev/null) || fail "the installed converter does not run"
+# What Explorer runs for "Open with": the command with the file for %1.
+logo=$(winepath -w "$examples/logo.bmp" 2>/dev/null)
+wine "C:\\Program Files\\KABO\\kabo-en.exe" "$logo" 2>/dev/null &
+kabo_pid=$!
+wine "$driver" wait "KABO - EN" || fail "the installed kabo-en.exe shows no window"
+[ "$(wine "$driver" text "KABO - EN" 1002 | tr -d '\r')" = "$logo" ] || fail "Open with does not make the file the source"
+wine "$driver" close "KABO - EN"
+wait "$kabo_pid" || fail "the installed kabo-en.exe did not end well"
 echo "installed: $(cd "$folder" && ls | tr '\n' ' ')"
 
 quiet=$(value "$uninstall_key" QuietUninstallString)

@@ -13,6 +13,7 @@
 //   driver keys TITLE KEY...     brings the window to the front and presses the keys:
 //                                tab, space, return, escape, up, alt+space, or text:TEXT
 //   driver close TITLE           what the close box sends: WM_SYSCOMMAND SC_CLOSE
+//   driver question TITLE yes|no prints the text of a message box over the window TITLE, then answers it
 #include <windows.h>
 
 #include <chrono>
@@ -44,6 +45,27 @@ bool wait_for(Condition done)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+// A shown message box owned by `owner`: a window with the box's text
+// control. Its title is the platform's to choose.
+HWND message_box(HWND owner)
+{
+    struct Search {
+        HWND owner;
+        HWND found = nullptr;
+    } search{owner};
+    EnumWindows(
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& wanted = *reinterpret_cast<Search*>(context);
+            if (IsWindowVisible(window) == FALSE || GetWindow(window, GW_OWNER) != wanted.owner ||
+                GetDlgItem(window, 0xFFFF) == nullptr)
+                return TRUE;
+            wanted.found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 HWND find_or_fail(const std::wstring& title)
@@ -111,7 +133,7 @@ std::string control_text(HWND control)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close TITLE ...\n", stderr);
+        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close|question TITLE ...\n", stderr);
         return 2;
     }
     const std::wstring command = argv[1];
@@ -120,6 +142,16 @@ int wmain(int argc, wchar_t** argv)
     if (command == L"gone") return wait_for([&] { return shown(title) == nullptr; }) ? 0 : 1;
     HWND window = find_or_fail(title);
     if (window == nullptr) return 1;
+    if (command == L"question" && argc == 4) {
+        HWND box = nullptr;
+        if (!wait_for([&] { return (box = message_box(window)) != nullptr; })) {
+            std::fprintf(stderr, "driver: no message box over \"%s\"\n", utf8(title).c_str());
+            return 1;
+        }
+        std::printf("%s\n", control_text(GetDlgItem(box, 0xFFFF)).c_str());
+        const WPARAM answer = std::wstring(argv[3]) == L"yes" ? IDYES : IDNO;
+        return PostMessageW(box, WM_COMMAND, answer, 0) != FALSE ? 0 : 1;
+    }
     if (command == L"text" && argc == 4) {
         HWND control = GetDlgItem(window, std::stoi(argv[3]));
         if (control == nullptr) return 1;

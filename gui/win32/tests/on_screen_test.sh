@@ -5,7 +5,8 @@
 # chosen opens the Error dialog with its message over the disabled main
 # window, the system menu's "About KABO" opens the About box, a conversion
 # goes through the real Open and Save As dialogs and writes the database the
-# console converter writes, Escape ends the program, a file named on the
+# console converter writes, Save As asks before it replaces a file, Escape
+# ends the program, a file named on the
 # command line (outside the ANSI code page too) becomes the source, and the
 # close box ends the program.
 #   on_screen_test.sh KABO_EN_EXE BMPKABO_EXE DRIVER_EXE EXAMPLES
@@ -98,6 +99,18 @@ cmp <(head -c 36 "$work/out.pdb"; tail -c +49 "$work/out.pdb") \
     <(head -c 36 "$work/reference.pdb"; tail -c +49 "$work/reference.pdb") ||
   fail "the database differs from the console converter's, dates aside"
 echo "a conversion through Open and Save As writes the console converter's database"
+
+# Save As asks before it replaces; No goes back to it, Yes takes the file.
+drive keys "$main" tab tab tab space
+drive wait "Save As" || fail "Select File opened no Save As dialog"
+drive keys "Save As" "text:$out" return
+asked=$(drive question "Save As" no | tr -d '\r' | paste -sd ' ')
+case "$asked" in *"exists"*) ;; *) fail "Save As asked '$asked' before replacing $out" ;; esac
+drive keys "Save As" return
+drive question "Save As" yes >/dev/null || fail "Save As did not ask again"
+drive gone "Save As" || fail "Yes did not end the Save As dialog"
+[ "$(text_of "$main" 1003)" = "$out" ] || fail "the destination field shows '$(text_of "$main" 1003)' after Yes"
+echo "Save As asks before it replaces a file"
 
 drive keys "$main" escape
 ended
