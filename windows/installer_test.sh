@@ -45,6 +45,9 @@ done
 tr -d '\0' <"$shortcut" | grep -a -q 'KABO\\kabo-en.exe' || fail "the Start menu entry does not start kabo-en.exe"
 [ "$(value "$uninstall_key" DisplayName)" = KABO ] || fail "no KABO in Add/Remove Programs"
 [ -n "$(value "$uninstall_key" DisplayVersion)" ] || fail "Add/Remove Programs shows no version"
+size=$(value "$uninstall_key" EstimatedSize)
+kib=$(du -sk --apparent-size "$folder" | cut -f1)
+[ $((size)) -gt $((kib / 2)) ] && [ $((size)) -le $((kib * 2)) ] || fail "Add/Remove Programs shows $size KiB for $kib KiB"
 for type in bmp mid; do
   has_key "HKLM\\Software\\Classes\\.$type\\OpenWithList\\kabo-en.exe" || fail "kabo-en is not under Open with for .$type"
 done

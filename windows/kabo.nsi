@@ -7,6 +7,7 @@
 ;   makensis -DVERSION=V -DFILES=FOLDER -DICON=ICO -DOUTFILE=SETUP kabo.nsi
 Unicode true
 Target amd64-unicode
+!include "FileFunc.nsh"
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -32,6 +33,8 @@ VIAddVersionKey "FileDescription" "KABO ${VERSION} Setup"
 VIAddVersionKey "CompanyName" "The KABO developers"
 VIAddVersionKey "LegalCopyright" "Copyright (C) 2026 the KABO developers"
 
+LicenseData "${FILES}\LICENSE.txt"
+Page license
 Page directory
 Page instfiles
 UninstPage uninstConfirm
@@ -78,7 +81,8 @@ Section "KABO"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
-  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" 1024
+  ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Uninstall"
