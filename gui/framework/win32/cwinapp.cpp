@@ -32,7 +32,7 @@ int AfxWinMain(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (app == nullptr) return 1;
     if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop
-    return 0;
+    return carrier::runMessageLoop();
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

@@ -104,6 +104,17 @@ PaintSession::~PaintSession()
 
 bool drawIcon(HDC dc, int x, int y, HICON icon) { return DrawIcon(dc, x, y, icon) != FALSE; }
 
+int runMessageLoop()
+{
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (HWND active = GetActiveWindow(); active != nullptr && IsDialogMessageW(active, &message) != FALSE) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
 std::vector<std::string> commandLineArguments()
 {
     int count = 0;

@@ -59,6 +59,10 @@ private:
 };
 bool drawIcon(HDC dc, int x, int y, HICON icon);
 
+// Dispatches messages until WM_QUIT, with the dialog manager's keys for
+// the active dialog; the exit code that WM_QUIT carries.
+int runMessageLoop();
+
 // The program's arguments after its name, and its file name without
 // folder and extension.
 std::vector<std::string> commandLineArguments();
