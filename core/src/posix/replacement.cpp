@@ -111,6 +111,18 @@ void Replacement::remove_temporary_name()
     temporary_name_.clear();
 }
 
+int Replacement::settle_rename(int error)
+{
+    if (error == 0) {
+        temporary_name_.clear();
+        flush_folder(folder_);
+    }
+    else {
+        remove_temporary_name();
+    }
+    return error;
+}
+
 int Replacement::replace(const std::string& name, const struct stat& expected)
 {
     int error = flush_data(fd_.get());
@@ -122,14 +134,7 @@ int Replacement::replace(const std::string& name, const struct stat& expected)
             error = ESTALE;
     }
     if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0) error = errno;
-    if (error == 0) {
-        temporary_name_.clear();
-        flush_folder(folder_);
-    }
-    else {
-        remove_temporary_name();
-    }
-    return error;
+    return settle_rename(error);
 }
 
 int Replacement::link_as(const std::string& name)
@@ -148,14 +153,7 @@ int Replacement::link_as(const std::string& name)
         // File systems that cannot promise not to replace: a plain rename.
         if (error == EINVAL && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0) error = 0;
     }
-    if (error == 0) {
-        temporary_name_.clear();
-        flush_folder(folder_);
-    }
-    else {
-        remove_temporary_name();
-    }
-    return error;
+    return settle_rename(error);
 }
 
 }  // namespace kabo

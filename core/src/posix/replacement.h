@@ -60,6 +60,9 @@ private:
     int make_named(mode_t mode);
     int give_temporary_name();
     void remove_temporary_name();
+    // After the rename from the temporary name (`error` its outcome): the
+    // new name flushed into the folder, or the temporary name removed.
+    int settle_rename(int error);
 
     // Declared first so that it is released last, after the destructor has
     // removed a temporary name.
