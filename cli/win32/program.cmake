@@ -25,4 +25,21 @@ if(BUILD_TESTING)
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
       ${PROJECT_SOURCE_DIR}/examples ${KABO_LINUX_CONVERTER})
   set_tests_properties(Windows.ConsoleConverterKeepsItsPromises PROPERTIES SKIP_RETURN_CODE 77)
+
+  # Every file call of a conversion failed in turn: a DLL that patches the
+  # converter's imports, loaded by a starter before the converter runs.
+  add_library(kabo_faults MODULE win32/tests/fault_injection.cpp)
+  set_target_properties(kabo_faults PROPERTIES PREFIX "")
+  target_link_options(kabo_faults PRIVATE -static)
+  add_executable(with_faults win32/tests/with_faults.cpp)
+  target_link_options(with_faults PRIVATE -municode -static)
+  add_test(NAME Windows.EveryFailedFileCallKeepsEveryPromise
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/fault_sweep.sh $<TARGET_FILE:with_faults>
+      $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
+  set_tests_properties(Windows.EveryFailedFileCallKeepsEveryPromise PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
+    COST 500)  # first, so that the other tests run beside it
+  add_test(NAME Windows.CommitAnswersEveryDocumentedFailure
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/commit_outcomes.sh $<TARGET_FILE:with_faults>
+      $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
+  set_tests_properties(Windows.CommitAnswersEveryDocumentedFailure PROPERTIES SKIP_RETURN_CODE 77)
 endif()

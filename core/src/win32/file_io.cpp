@@ -3,7 +3,9 @@
 // paths arrive as UTF-8 and are opened wide, also beyond MAX_PATH; an
 // existing file is replaced by a whole new one written beside it and
 // committed with ReplaceFileW, which keeps the old file's security
-// descriptor, attributes and creation time.
+// descriptor, attributes and creation time. The old file goes to a backup
+// name of this conversion's own meanwhile, so that every documented way the
+// replacement can stop half way leaves a file to put back.
 #include <windows.h>
 
 #include <atomic>
@@ -16,6 +18,9 @@
 namespace kabo {
 namespace {
 
+// Internal only: the destination became another file meanwhile, so the
+// conversion starts over with the file it finds now.
+constexpr int start_over = -1;
 constexpr int max_attempts = 100;  // for a destination that keeps changing
 
 class Handle {
@@ -87,11 +92,25 @@ std::wstring folder_of(const std::wstring& path)
     return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
 }
 
+// What the platform says a handle is. Only a console or another character
+// device and a pipe are written straight through; a type that cannot be
+// read is a failure, not a device.
+enum class Kind { disk, stream, unknown };
+
+Kind kind_of(HANDLE file)
+{
+    SetLastError(NO_ERROR);
+    const DWORD type = GetFileType(file);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) return Kind::stream;
+    if (type == FILE_TYPE_UNKNOWN && GetLastError() != NO_ERROR) return Kind::unknown;
+    return Kind::disk;
+}
+
 FileIdentity identity_of(HANDLE file)
 {
     FileIdentity identity;
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) != FALSE) {
+    if (GetFileInformationByHandle(file, &info) != FALSE) {
         identity.known = true;
         identity.volume = info.dwVolumeSerialNumber;
         identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
@@ -104,15 +123,22 @@ bool is_same_file(const FileIdentity& a, const FileIdentity& b)
     return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
+// Writes as much of `contents` as the file takes; returns how much that was.
+std::size_t write_prefix(HANDLE file, std::span<const unsigned char> contents)
+{
+    std::size_t done = 0;
+    while (done < contents.size()) {
+        DWORD written = 0;
+        const DWORD chunk = static_cast<DWORD>(contents.size() - done);
+        if (WriteFile(file, contents.data() + done, chunk, &written, nullptr) == FALSE || written == 0) break;
+        done += written;
+    }
+    return done;
+}
+
 bool write_all(HANDLE file, std::span<const unsigned char> contents)
 {
-    while (!contents.empty()) {
-        DWORD written = 0;
-        const DWORD chunk = static_cast<DWORD>(contents.size());
-        if (WriteFile(file, contents.data(), chunk, &written, nullptr) == FALSE || written == 0) return false;
-        contents = contents.subspan(written);
-    }
-    return true;
+    return write_prefix(file, contents) == contents.size();
 }
 
 // Opened as a shell's "> file" opens an existing file for writing: the
@@ -133,6 +159,31 @@ std::wstring final_path(HANDLE file)
     if (length == 0 || length >= size) return {};
     path.resize(length);
     return path;
+}
+
+// True where the folder of `path` may hold another name that differs from
+// its last name only in case: a folder that tells them apart (any folder
+// under Wine, one with per-directory case sensitivity on Windows), or one
+// that cannot be listed to the end.
+bool may_have_case_twin(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos) return true;
+    const std::wstring name = path.substr(slash + 1);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileExW((path.substr(0, slash + 1) + L"*").c_str(), FindExInfoBasic, &found,
+                                     FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return true;
+    bool twin = false;
+    bool listed = false;
+    while (!twin && !listed) {
+        twin =
+            name != found.cFileName && CompareStringOrdinal(name.c_str(), -1, found.cFileName, -1, TRUE) == CSTR_EQUAL;
+        listed = !twin && FindNextFileW(search, &found) == FALSE;
+    }
+    const bool complete = twin || GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    return twin || !complete;
 }
 
 // Console control events (Ctrl+C, Ctrl+Break, closing the console, logging
@@ -181,6 +232,27 @@ bool delete_on_close(HANDLE file, bool on)
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != FALSE;
 }
 
+// Removes a file of this conversion's own by name, and where the platform
+// refuses that, through a handle marked for deletion.
+void remove_own(const std::wstring& path)
+{
+    if (DeleteFileW(path.c_str()) != FALSE || GetLastError() == ERROR_FILE_NOT_FOUND) return;
+    const Handle file(CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file) delete_on_close(file.get(), true);
+}
+
+// A new name beside the destination: ".kabo-new-..." for the new database,
+// ".kabo-old-..." for the old one while the new one takes its place.
+std::wstring name_beside(const std::wstring& folder, const wchar_t* kind)
+{
+    static std::atomic<unsigned> counter{0};
+    return folder + L"\\.kabo-" + kind + L"-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+           std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + L".tmp";
+}
+
+bool is_name_taken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
 // A new file beside the destination that deletes itself when closed until
 // it is kept: no failure, Ctrl+C or closed console leaves it behind.
 struct Temporary {
@@ -190,21 +262,33 @@ struct Temporary {
 
 Temporary make_temporary(const std::wstring& folder)
 {
-    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
-        const std::wstring path = folder + L"\\.kabo-new-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                  std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + L".tmp";
+        const std::wstring path = name_beside(folder, L"new");
         Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
             if (!delete_on_close(file.get(), true)) {
                 file.close();
-                DeleteFileW(path.c_str());
+                remove_own(path);
                 return {};
             }
             return {std::move(file), path};
         }
-        if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return {};
+        if (!is_name_taken(GetLastError())) return {};
+    }
+    return {};
+}
+
+// An empty file that holds a name for the old file while it is replaced, so
+// that wherever the replacement stops half way the old file is found again.
+std::wstring reserve_backup(const std::wstring& folder)
+{
+    for (int attempt = 0; attempt < max_attempts; ++attempt) {
+        const std::wstring path = name_beside(folder, L"old");
+        const Handle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (file) return path;
+        if (!is_name_taken(GetLastError())) return {};
     }
     return {};
 }
@@ -229,25 +313,35 @@ bool keep(Temporary& temporary)
 {
     const bool kept = delete_on_close(temporary.file.get(), false);
     temporary.file.close();
-    if (!kept) DeleteFileW(temporary.path.c_str());
+    if (!kept) remove_own(temporary.path);
     return kept;
 }
 
+bool move_into_place(const std::wstring& from, const std::wstring& to, DWORD flags = 0)
+{
+    return MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 // The old file rewritten through `file` where it cannot be replaced: room
-// for the new contents first, so that a full disk changes nothing.
+// for the new contents first, so that a full disk changes nothing, and given
+// back where the rewrite fails before its first byte.
 int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
 {
     LARGE_INTEGER old_size{};
     if (GetFileSizeEx(file, &old_size) == FALSE) return destination_unwritable;
     LARGE_INTEGER new_size{};
     new_size.QuadPart = static_cast<LONGLONG>(contents.size());
-    if (new_size.QuadPart > old_size.QuadPart) {
-        if (SetFilePointerEx(file, new_size, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(file) == FALSE)
-            return destination_unwritable;
+    const bool grows = new_size.QuadPart > old_size.QuadPart;
+    if (grows && (SetFilePointerEx(file, new_size, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(file) == FALSE))
+        return destination_unwritable;
+    const LARGE_INTEGER start{};
+    const std::size_t written =
+        SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != FALSE ? write_prefix(file, contents) : 0;
+    if (written == 0 && !contents.empty()) {
+        if (grows && SetFilePointerEx(file, old_size, nullptr, FILE_BEGIN) != FALSE) SetEndOfFile(file);
+        return destination_unwritable;
     }
-    LARGE_INTEGER start{};
-    if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == FALSE || !write_all(file, contents) ||
-        SetEndOfFile(file) == FALSE || FlushFileBuffers(file) == FALSE)
+    if (written < contents.size() || SetEndOfFile(file) == FALSE || FlushFileBuffers(file) == FALSE)
         return destination_unwritable;
     return ok;
 }
@@ -258,26 +352,59 @@ bool sharing_refuses_replacement(DWORD error)
            error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-enum class Step { done, start_over };
+// Puts the kept temporary in the old file's place with ReplaceFileW, which
+// keeps the old file's security descriptor, the old file going to a backup
+// name first. Every documented outcome: done; nothing moved (the temporary
+// goes, `error` says why); or half done (1177), where the new file is moved
+// in after all or else the old one put back. A backup that cannot be
+// reserved leaves the destination alone.
+int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
+{
+    const std::wstring backup = reserve_backup(folder_of(target));
+    if (backup.empty()) {
+        error = GetLastError();
+        remove_own(temporary);
+        return destination_unwritable;
+    }
+    // ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name moves nothing; it
+    // comes when another program (a virus scanner, an indexer) has just
+    // opened the new file, so it is tried again after a pause.
+    error = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    for (int attempt = 0; attempt < 4 && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT; ++attempt) {
+        if (attempt > 0) Sleep(25u << attempt);
+        if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                         nullptr) != FALSE) {
+            remove_own(backup);
+            return ok;
+        }
+        error = GetLastError();
+    }
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The old file is under the backup name, the new one under its own.
+        if (move_into_place(temporary, target)) {
+            remove_own(backup);
+            return ok;
+        }
+        if (move_into_place(backup, target)) remove_own(temporary);
+        return destination_unwritable;  // where neither moved, both stay to be found
+    }
+    remove_own(backup);
+    remove_own(temporary);
+    return destination_unwritable;
+}
 
-Step replace_existing(Handle& destination, std::span<const unsigned char> contents, int& result)
+int replace_existing(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents)
 {
     const std::wstring target = final_path(destination.get());
     FILE_BASIC_INFO old{};
-    const bool have_old =
-        GetFileInformationByHandleEx(destination.get(), FileBasicInfo, &old, sizeof old) != FALSE;
+    const bool have_old = GetFileInformationByHandleEx(destination.get(), FileBasicInfo, &old, sizeof old) != FALSE;
     Temporary temporary = target.empty() ? Temporary{} : make_temporary(folder_of(target));
     if (!temporary.file) {
         // The folder takes no new file: the old one is rewritten.
         const HeldConsoleEvents held;
-        result = rewrite_in_place(destination.get(), contents);
-        return Step::done;
+        return rewrite_in_place(destination.get(), contents);
     }
-    if (!fill(temporary, contents, have_old ? &old : nullptr)) {
-        result = destination_unwritable;
-        return Step::done;
-    }
-    const FileIdentity expected = identity_of(destination.get());
+    if (!fill(temporary, contents, have_old ? &old : nullptr)) return destination_unwritable;
     destination.close();
 
     const HeldConsoleEvents held;
@@ -290,60 +417,43 @@ Step replace_existing(Handle& destination, std::span<const unsigned char> conten
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!again && GetLastError() == ERROR_SHARING_VIOLATION) {
         again = open_for_writing(target);
-        if (!again || !is_same_file(identity_of(again.get()), expected)) return Step::start_over;
-        result = rewrite_in_place(again.get(), contents);
-        return Step::done;
+        if (!again || !is_same_file(identity_of(again.get()), expected)) return start_over;
+        return rewrite_in_place(again.get(), contents);
     }
-    if (!again || !is_same_file(identity_of(again.get()), expected)) return Step::start_over;
+    if (!again || !is_same_file(identity_of(again.get()), expected)) return start_over;
     again.close();
-    if (!keep(temporary)) {
-        result = destination_unwritable;
-        return Step::done;
+    if (!keep(temporary)) return destination_unwritable;
+    // In a folder that tells names apart by case, a replacement by name
+    // would find the other file once the old one has moved: the new file is
+    // renamed over this one, the name that was opened.
+    if (may_have_case_twin(target)) {
+        if (move_into_place(temporary.path, target, MOVEFILE_REPLACE_EXISTING)) return ok;
+        remove_own(temporary.path);
+        return destination_unwritable;
     }
-    if (ReplaceFileW(target.c_str(), temporary.path.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr) != FALSE) {
-        result = ok;
-        return Step::done;
-    }
-    const DWORD error = GetLastError();
-    DeleteFileW(temporary.path.c_str());
-    if (!sharing_refuses_replacement(error)) {
-        result = destination_unwritable;
-        return Step::done;
-    }
+    DWORD error = NO_ERROR;
+    const int result = replace_by_name(target, temporary.path, error);
+    if (result == ok || !sharing_refuses_replacement(error)) return result;
     // Another program holds it open in a way that allows writing, not
     // replacing: written in place, as a shell's "> file" would.
     again = open_for_writing(target);
-    result = again ? rewrite_in_place(again.get(), contents) : destination_unopenable;
-    return Step::done;
+    if (!again) return destination_unopenable;
+    if (!is_same_file(identity_of(again.get()), expected)) return start_over;
+    return rewrite_in_place(again.get(), contents);
 }
 
-Step create_new(const std::wstring& path, std::span<const unsigned char> contents, int& result)
+int create_new(const std::wstring& path, std::span<const unsigned char> contents)
 {
     const std::wstring target = openable(path);
     Temporary temporary = make_temporary(folder_of(target));
-    if (!temporary.file) {
-        result = destination_unopenable;
-        return Step::done;
-    }
-    if (!fill(temporary, contents, nullptr)) {
-        result = destination_unwritable;
-        return Step::done;
-    }
+    if (!temporary.file) return destination_unopenable;
+    if (!fill(temporary, contents, nullptr)) return destination_unwritable;
     const HeldConsoleEvents held;
-    if (!keep(temporary)) {
-        result = destination_unwritable;
-        return Step::done;
-    }
-    if (MoveFileExW(temporary.path.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != FALSE) {
-        result = ok;
-        return Step::done;
-    }
+    if (!keep(temporary)) return destination_unwritable;
+    if (move_into_place(temporary.path, target)) return ok;
     const DWORD error = GetLastError();
-    DeleteFileW(temporary.path.c_str());
-    if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return Step::start_over;  // made meanwhile
-    result = destination_unopenable;
-    return Step::done;
+    remove_own(temporary.path);
+    return is_name_taken(error) ? start_over : destination_unopenable;  // made meanwhile
 }
 
 }  // namespace
@@ -357,7 +467,12 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file) return source_unreadable;
-    identity = identity_of(file.get());
+    // A file on a disk that cannot tell itself from the destination is not
+    // read: it might be written over.
+    const Kind kind = kind_of(file.get());
+    if (kind == Kind::unknown) return source_unreadable;
+    identity = kind == Kind::disk ? identity_of(file.get()) : FileIdentity{};
+    if (kind == Kind::disk && !identity.known) return source_unreadable;
     while (size < buffer.size()) {
         DWORD got = 0;
         const DWORD wanted = static_cast<DWORD>(buffer.size() - size);
@@ -376,18 +491,24 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     const std::wstring wide = widened(path);
     if (wide.empty()) return destination_unopenable;
     const std::wstring name = openable(wide);
+    int result = destination_unopenable;
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         Handle destination = open_for_writing(name);
-        int result = destination_unopenable;
         if (!destination) {
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return destination_unopenable;
-            if (create_new(wide, contents, result) == Step::done) return result;
+            result = create_new(wide, contents);
+            if (result != start_over) return result;
             continue;
         }
-        if (GetFileType(destination.get()) != FILE_TYPE_DISK)  // a console, NUL, a pipe
+        const Kind kind = kind_of(destination.get());
+        if (kind == Kind::unknown) return destination_unopenable;
+        if (kind == Kind::stream)  // a console, NUL, a pipe
             return write_all(destination.get(), contents) ? ok : destination_unwritable;
-        if (is_same_file(identity_of(destination.get()), source)) return same_file;
-        if (replace_existing(destination, contents, result) == Step::done) return result;
+        const FileIdentity identity = identity_of(destination.get());
+        if (!identity.known) return destination_unopenable;  // it might be the source
+        if (is_same_file(identity, source)) return same_file;
+        result = replace_existing(destination, identity, contents);
+        if (result != start_over) return result;
     }
     return destination_unopenable;
 }

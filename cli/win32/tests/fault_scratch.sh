@@ -1,0 +1,61 @@
+# SPDX-License-Identifier: MIT
+# For the tests that run the Windows converter with kabo_faults.dll, sourced,
+# not run: skips (status 77) where Wine is missing; makes the scratch folder
+# $work, removed at exit, with the converter (as midikabo.exe), the starter
+# and the DLL in it, and the melody ring.mid; defines the scenarios, which
+# lay out $work/case afresh (the destination case\ring.pdb as it is before
+# the conversion, and `hold` when another program holds it open meanwhile),
+# and `convert`, which runs the converter in $work with the environment it
+# is given.
+#   . fault_scratch.sh WITH_FAULTS_EXE KABO_FAULTS_DLL BMPKABO_EXE
+command -v wine >/dev/null || { echo "skipped: wine is not installed (Debian package wine)"; exit 77; }
+export WINEDEBUG=-all LC_ALL=C.UTF-8
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp "$1" "$work/with_faults.exe"
+cp "$2" "$work/kabo_faults.dll"
+cp "$3" "$work/midikabo.exe"
+melody="$work/ring.mid"
+{ printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk'; head -c 3000 /dev/zero | tr '\0' 'k'; } >"$melody"
+cp "$melody" "$work/melody-copy"
+
+scenario_new() { :; }
+scenario_replace() { printf 'an old database' >"$work/case/ring.pdb"; }
+scenario_case_twin() {  # a folder that tells RING.PDB from ring.pdb, as every folder under Wine
+  scenario_replace
+  printf 'the other file' >"$work/case/RING.PDB"
+}
+# Another program holds it open, sharing reads and writes: written in place,
+# once growing (the room reserved first) and once shrinking.
+scenario_held_growing() {
+  scenario_replace
+  hold=(--hold 'case\ring.pdb' rw)
+}
+scenario_held_shrinking() {
+  printf 'an old database that is longer than the new one: %04000d' 0 >"$work/case/ring.pdb"
+  hold=(--hold 'case\ring.pdb' rw)
+}
+scenario_held_sharing_delete() {  # replaced while it is open
+  scenario_replace
+  hold=(--hold 'case\ring.pdb' rwd)
+}
+
+# prepare SCENARIO: lays it out, with a copy of the folder in $work/old.
+prepare() {
+  rm -rf "$work/case"
+  mkdir "$work/case"
+  hold=()
+  "scenario_$1"
+  rm -rf "$work/old"
+  cp -a "$work/case" "$work/old"
+}
+
+listing() { (cd "$work/case" && find . | sort); }
+
+# The new database, less its three dates, which differ from run to run.
+undated() { { head -c 36 "$1"; tail -c +49 "$1"; } 2>/dev/null; }
+
+convert() {  # convert [ENVIRONMENT...]: sets nothing; $work/out and $work/err get the output
+  (cd "$work" && env "$@" wine with_faults.exe "${hold[@]}" kabo_faults.dll \
+    midikabo.exe ring.mid 'case\ring.pdb' "Fault Sweep" >out 2>err)
+}

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Fails every file call that the Windows converter makes, in turn, once per
+# occurrence and with each error the platform documents for that call, under
+# Wine, and checks after every run: either the status is 0 and the
+# destination is the whole new database, or the status is not 0 and an old
+# destination is byte for byte as it was (a new one absent); nothing is left
+# beside it; the source is unchanged; at most one line on standard output,
+# none on standard error. The one exception is stated where it is made: a
+# rewrite in place that fails after its first byte is written.
+#
+# usage: fault_sweep.sh WITH_FAULTS_EXE KABO_FAULTS_DLL BMPKABO_EXE
+set -euo pipefail
+. "$(dirname "$0")/fault_scratch.sh"
+
+# The documented errors of each call (winerror.h numbers): access denied 5,
+# sharing 32, lock 33, disk full 112 and 39, I/O device 1117, invalid
+# handle 6, invalid parameter 87, not enough memory 8, path not found 3,
+# already exists 183, not same device 17, name too long 206, an unexpected
+# network error 59, and
+# ReplaceFileW's own 1175, 1176 and 1177.
+declare -A errors=(
+  [CreateFileW]="5 32 112 3"
+  [ReadFile]="1117 33"
+  [WriteFile]="112 39 1117 33"
+  [SetFilePointerEx]="87"
+  [SetEndOfFile]="112 5 1224"
+  [FlushFileBuffers]="1117 112"
+  [GetFileType]="6"
+  [GetFileInformationByHandle]="6 5"
+  [GetFileInformationByHandleEx]="6 87"
+  [SetFileInformationByHandle]="5 87 112"
+  [GetFinalPathNameByHandleW]="3 8"
+  [ReplaceFileW]="1175 1176 1177 32 5"
+  [MoveFileExW]="5 32 183 17"
+  [DeleteFileW]="5 32"
+  [SetFileAttributesW]="5"
+  [SetFileTime]="5"
+  [GetFileSizeEx]="6"
+  [GetFullPathNameW]="206"
+  [FindFirstFileExW]="5 3"
+  [FindNextFileW]="5 59"
+)
+
+injected=0
+held=0
+sweep() {  # sweep SCENARIO: one run per fault point
+  local scenario=$1
+  prepare "$scenario"
+  rm -f "$work/trace"
+  if ! convert KABO_FAULT_TRACE='trace'; then
+    echo "FAULT $scenario: fails without a fault: $(cat "$work/out")"
+    injected=$((injected + 1))
+    return
+  fi
+  cp "$work/case/ring.pdb" "$work/reference"
+  local after
+  after=$(listing)
+  # The occurrences of each call, and whether the destination has had its
+  # first byte written in place at that point.
+  local points
+  points=$(awk '{ call = $1; n[call]++; print call, n[call], writing + 0
+                  about = tolower(substr($0, length(call) + 2))
+                  if (call == "WriteFile" && about ~ /\\case\\ring\.pdb$/) writing = 1 }' "$work/trace")
+  local call occurrence writing error status
+  while read -r call occurrence writing; do
+    for error in ${errors[$call]:-}; do
+      prepare "$scenario"
+      status=0
+      convert KABO_FAULT="$call:$occurrence:$error" || status=$?
+      injected=$((injected + 1))
+      local fault=""
+      if [ "$status" -ge 125 ]; then
+        fault="died with status $status"
+      elif [ "$status" -eq 0 ]; then
+        [ "$(undated "$work/case/ring.pdb" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
+          fault="status 0 without the whole database"
+        [ "$(listing)" = "$after" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
+      else
+        if ! diff -r "$work/case" "$work/old" >/dev/null; then
+          if [[ $scenario = held_* ]] && [ "$writing" = 1 ]; then
+            : # an I/O error while rewriting in place after the first byte: not foreseeable
+          else
+            fault="failed (status $status) and the folder changed: $(listing | tr '\n' ' ')"
+          fi
+        fi
+      fi
+      [ "$(wc -l <"$work/out")" -le 1 ] || fault="$fault; more than one line"
+      [ ! -s "$work/err" ] || fault="$fault; standard error: $(head -c 200 "$work/err")"
+      cmp -s "$melody" "$work/melody-copy" || fault="$fault; the source changed"
+      if [ -n "$fault" ]; then
+        echo "FAULT $scenario: $call #$occurrence error $error: $fault"
+      else
+        held=$((held + 1))
+      fi
+    done
+  done <<<"$points"
+}
+
+for scenario in new replace case_twin held_growing held_shrinking held_sharing_delete; do
+  sweep "$scenario"
+done
+echo "Windows fault sweep: $injected faults injected, $held held"
+[ "$injected" -gt 0 ] && [ "$held" -eq "$injected" ]
