@@ -60,17 +60,53 @@ wine "C:\\Program Files\\KABO\\kabo-en.exe" "$logo" 2>/dev/null &
 kabo_pid=$!
 wine "$driver" wait "KABO - EN" || fail "the installed kabo-en.exe shows no window"
 [ "$(wine "$driver" text "KABO - EN" 1002 | tr -d '\r')" = "$logo" ] || fail "Open with does not make the file the source"
+
+# While it runs, nothing of KABO is replaced or removed and no run reports
+# success: a silent upgrade and a silent uninstall end with status 2 having
+# changed nothing (README.txt, which is not in use, marks that), and an
+# interactive upgrade asks to close the program first.
+printf 'marked' >>"$folder/README.txt"
+marked=$(md5sum <"$folder/README.txt")
+status=0
+wine "$setup" /S || status=$?
+[ "$status" = 2 ] || fail "a silent upgrade while kabo-en.exe runs ended with status $status, not 2"
+[ "$(md5sum <"$folder/README.txt")" = "$marked" ] || fail "the refused upgrade changed README.txt"
+caption="KABO $(basename "$setup" | sed 's/^kabo-\(.*\)-windows-x86_64-setup\.exe$/\1/') Setup"
+wine "$setup" 2>/dev/null &
+setup_pid=$!
+wine "$driver" wait "$caption" || fail "an interactive upgrade while kabo-en.exe runs does not ask"
+question=$(wine "$driver" text "$caption" 65535 | tr -d '\r')
+[ "$question" = "kabo-en.exe is running or open in another program. Close it, then choose Retry." ] ||
+  fail "the interactive upgrade asks '$question'"
+wine "$driver" keys "$caption" escape
+status=0
+wait "$setup_pid" || status=$?
+[ "$status" = 2 ] || fail "an interactive upgrade cancelled while kabo-en.exe runs ended with status $status"
+[ "$(md5sum <"$folder/README.txt")" = "$marked" ] || fail "the cancelled upgrade changed README.txt"
+quiet=$(value "$uninstall_key" QuietUninstallString)
+[ "$quiet" = '"C:\Program Files\KABO\uninstall.exe" /S _?=C:\Program Files\KABO' ] ||
+  fail "the quiet uninstall is '$quiet'"
+status=0
+wine "$driver" run "$quiet" || status=$?
+[ "$status" = 2 ] || fail "a silent uninstall while kabo-en.exe runs ended with status $status, not 2: $(ls "$folder" | tr "\n" " ")"
+for file in kabo-en.exe bmpkabo.exe uninstall.exe; do
+  [ -e "$folder/$file" ] || fail "the refused uninstall removed $file"
+done
+has_key "$uninstall_key" || fail "the refused uninstall removed the Add/Remove Programs entry"
 wine "$driver" close "KABO - EN"
 wait "$kabo_pid" || fail "the installed kabo-en.exe did not end well"
 echo "installed: $(cd "$folder" && ls | tr '\n' ' ')"
 
+# The quiet uninstall as deployment tools run it, waited for.
 quiet=$(value "$uninstall_key" QuietUninstallString)
-[ "$quiet" = '"C:\Program Files\KABO\uninstall.exe" /S' ] || fail "the quiet uninstall is '$quiet'"
 status=0
-wine "C:\\Program Files\\KABO\\uninstall.exe" /S || status=$?
-wineserver -w  # the uninstaller runs on from a copy of itself
+wine "$driver" run "$quiet" || status=$?
 [ "$status" = 0 ] || fail "the silent uninstall ended with status $status"
-[ ! -e "$folder" ] || fail "left in Program Files: $(ls "$folder")"
+# Run in place, it could not delete itself: that waits for the restart.
+[ "$(ls "$folder")" = uninstall.exe ] || fail "left in Program Files before the restart: $(ls "$folder")"
+wineboot --restart
+wineserver -w
+[ ! -e "$folder" ] || fail "left in Program Files after the restart: $(ls "$folder")"
 [ ! -e "$shortcut" ] || fail "the Start menu entry is left"
 ! has_key "$uninstall_key" || fail "KABO is left in Add/Remove Programs"
 ! has_key 'HKLM\Software\Classes\Applications\kabo-en.exe' || fail "the Open with program is left"

@@ -3,7 +3,11 @@
 ; in Program Files\KABO, a Start menu entry for the dialog program, the
 ; dialog program under "Open with" for bitmaps and melodies, and an
 ; uninstaller in Apps & features (Add/Remove Programs). /S installs and
-; uninstalls without asking.
+; uninstalls without asking. A program of KABO's that is running (or held
+; open) is never skipped: the installer and the uninstaller say so and ask
+; to close it, or, silent, end with status 2 having changed nothing; an
+; uninstall that still cannot remove a program keeps the uninstaller and the
+; Add/Remove Programs entry.
 ;   makensis -DVERSION=V -DFILES=FOLDER -DICON=ICO -DOUTFILE=SETUP kabo.nsi
 Unicode true
 Target amd64-unicode
@@ -11,6 +15,8 @@ Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
+; A file that cannot be written ends the installation instead of being skipped.
+AllowSkipFiles off
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\KABO"
 !define OPEN_WITH "Software\Classes\Applications\kabo-en.exe"
@@ -40,17 +46,76 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+!define PROGRAMS "kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_silent.exe"
+
+; Sets $R0 to the first of KABO's programs in $INSTDIR that cannot be
+; opened for writing (it is running, or another program holds it), or "".
+!macro FIND_PROGRAM_IN_USE un
+Function ${un}FindProgramInUse
+  Push $R1
+  Push $R2
+  StrCpy $R0 ""
+  StrCpy $R1 "${PROGRAMS} "
+  loop:
+    StrCmp $R1 "" done
+    ; The next name: up to the first blank.
+    StrCpy $R2 0
+    find_blank:
+      StrCpy $0 $R1 1 $R2
+      StrCmp $0 " " found_blank
+      IntOp $R2 $R2 + 1
+      Goto find_blank
+    found_blank:
+    StrCpy $0 $R1 $R2
+    IntOp $R2 $R2 + 1
+    StrCpy $R1 $R1 "" $R2
+    IfFileExists "$INSTDIR\$0" 0 loop
+    ClearErrors
+    FileOpen $R2 "$INSTDIR\$0" a
+    IfErrors 0 +3
+      StrCpy $R0 $0
+      Goto done
+    FileClose $R2
+    Goto loop
+  done:
+  Pop $R2
+  Pop $R1
+FunctionEnd
+
+; Waits until no program of KABO's is in use, asking the user to close it;
+; silent, or where the user cancels, ends with status 2 and nothing changed.
+Function ${un}EnsureProgramsFree
+  retry:
+    Call ${un}FindProgramInUse
+    StrCmp $R0 "" free
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+      "$R0 is running or open in another program. Close it, then choose Retry." \
+      /SD IDCANCEL IDRETRY retry
+    DetailPrint "$R0 is in use: nothing was changed."
+    SetErrorLevel 2
+    Abort "$R0 is in use: nothing was changed."
+  free:
+FunctionEnd
+!macroend
+!insertmacro FIND_PROGRAM_IN_USE ""
+!insertmacro FIND_PROGRAM_IN_USE "un."
+
+; Before the first page, for the folder of an earlier installation; the
+; sections ask again for the folder chosen.
 Function .onInit
   SetRegView 64
   SetShellVarContext all
+  Call EnsureProgramsFree
 FunctionEnd
 
 Function un.onInit
   SetRegView 64
   SetShellVarContext all
+  Call un.EnsureProgramsFree
 FunctionEnd
 
 Section "KABO"
+  Call EnsureProgramsFree
   SetOutPath "$INSTDIR"
   File "${FILES}\kabo-en.exe"
   File "${FILES}\bmpkabo.exe"
@@ -78,7 +143,9 @@ Section "KABO"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" '"$INSTDIR\kabo-en.exe",0'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  ; Run in place (_?=), so that the caller waits for the uninstall and gets
+  ; its status, not that of a copy started in the temporary folder.
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
@@ -86,16 +153,33 @@ Section "KABO"
 SectionEnd
 
 Section "Uninstall"
-  Delete "$INSTDIR\kabo-en.exe"
-  Delete "$INSTDIR\bmpkabo.exe"
-  Delete "$INSTDIR\midikabo.exe"
-  Delete "$INSTDIR\bmpkabo_silent.exe"
-  Delete "$INSTDIR\midikabo_silent.exe"
+  Call un.EnsureProgramsFree
+  ; The programs first: where one still cannot go, the uninstaller and the
+  ; Add/Remove Programs entry stay, so that the uninstall can be run again.
+  StrCpy $R3 ""
+  !macro REMOVE_PROGRAM name
+    ClearErrors
+    Delete "$INSTDIR\${name}"
+    IfErrors 0 +2
+      StrCpy $R3 "$R3 ${name}"
+  !macroend
+  !insertmacro REMOVE_PROGRAM kabo-en.exe
+  !insertmacro REMOVE_PROGRAM bmpkabo.exe
+  !insertmacro REMOVE_PROGRAM midikabo.exe
+  !insertmacro REMOVE_PROGRAM bmpkabo_silent.exe
+  !insertmacro REMOVE_PROGRAM midikabo_silent.exe
+  StrCmp $R3 "" removed
+    DetailPrint "Could not remove:$R3. Close it and uninstall again."
+    SetErrorLevel 2
+    Abort "Could not remove:$R3. Close it and uninstall again."
+  removed:
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
-  Delete "$INSTDIR\uninstall.exe"
+  ; Run in place (the quiet uninstall), the uninstaller cannot delete
+  ; itself, nor its folder: both go at the next restart.
+  Delete /REBOOTOK "$INSTDIR\uninstall.exe"
   ; Only an empty folder goes: what the user put there stays.
-  RMDir "$INSTDIR"
+  RMDir /REBOOTOK "$INSTDIR"
   Delete "$SMPROGRAMS\KABO - EN.lnk"
   DeleteRegKey HKLM "${OPEN_WITH}"
   DeleteRegKey HKLM "Software\Classes\.bmp\OpenWithList\kabo-en.exe"

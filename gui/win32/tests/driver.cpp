@@ -14,6 +14,8 @@
 //                                tab, space, return, escape, up, alt+space, or text:TEXT
 //   driver close TITLE           what the close box sends: WM_SYSCOMMAND SC_CLOSE
 //   driver question TITLE yes|no prints the text of a message box over the window TITLE, then answers it
+//   driver run COMMAND_LINE      starts the command line as it stands, as Explorer or a deployment
+//                                tool starts a registered command, and ends with its status
 #include <windows.h>
 
 #include <chrono>
@@ -133,11 +135,29 @@ std::string control_text(HWND control)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close|question TITLE ...\n", stderr);
+        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close|question|run TITLE ...\n",
+                   stderr);
         return 2;
     }
     const std::wstring command = argv[1];
     const std::wstring title = argv[2];
+    if (command == L"run") {
+        std::wstring line = title;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started) ==
+            FALSE) {
+            std::fprintf(stderr, "driver: cannot start %s\n", utf8(line).c_str());
+            return 125;
+        }
+        WaitForSingleObject(started.hProcess, INFINITE);
+        DWORD status = 125;
+        GetExitCodeProcess(started.hProcess, &status);
+        CloseHandle(started.hThread);
+        CloseHandle(started.hProcess);
+        return static_cast<int>(status);
+    }
     if (command == L"wait") return find_or_fail(title) != nullptr ? 0 : 1;
     if (command == L"gone") return wait_for([&] { return shown(title) == nullptr; }) ? 0 : 1;
     HWND window = find_or_fail(title);
@@ -164,8 +184,8 @@ int wmain(int argc, wchar_t** argv)
         const LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
         for (LRESULT i = 0; i < count; ++i) {
             std::wstring item(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
-            item.resize(static_cast<std::size_t>(
-                SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
+            item.resize(
+                static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
             std::printf("%s\n", utf8(item).c_str());
         }
         return 0;
