@@ -5,7 +5,7 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/kabo_version.h.in ${CMAKE_CURRENT_BINAR
 add_executable(bmpkabo run.cpp win32/main.cpp win32/bmpkabo.rc)
 target_include_directories(bmpkabo PRIVATE . ${CMAKE_CURRENT_BINARY_DIR})
 target_link_options(bmpkabo PRIVATE -municode -static -s)
-target_link_libraries(bmpkabo PRIVATE kabo_core)
+target_link_libraries(bmpkabo PRIVATE kabo_core kabo_win32_text)
 
 set(program_copies "")
 foreach(alias midikabo bmpkabo_silent midikabo_silent)
@@ -22,24 +22,25 @@ if(BUILD_TESTING)
   # the database against the one the Linux build writes.
   set(KABO_LINUX_CONVERTER "" CACHE FILEPATH "A Linux bmpkabo to compare the databases with")
   add_test(NAME Windows.ConsoleConverterKeepsItsPromises
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
       ${PROJECT_SOURCE_DIR}/examples ${KABO_LINUX_CONVERTER})
   set_tests_properties(Windows.ConsoleConverterKeepsItsPromises PROPERTIES SKIP_RETURN_CODE 77)
 
   # Every file call of a conversion failed in turn: a DLL that patches the
   # converter's imports, loaded by a starter before the converter runs.
-  add_library(kabo_faults MODULE win32/tests/fault_injection.cpp)
+  add_library(kabo_faults MODULE tests/win32/fault_injection.cpp)
   set_target_properties(kabo_faults PROPERTIES PREFIX "")
+  target_link_libraries(kabo_faults PRIVATE kabo_win32_text)
   target_link_options(kabo_faults PRIVATE -static)
-  add_executable(with_faults win32/tests/with_faults.cpp)
+  add_executable(with_faults tests/win32/with_faults.cpp)
   target_link_options(with_faults PRIVATE -municode -static)
   add_test(NAME Windows.EveryFailedFileCallKeepsEveryPromise
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/fault_sweep.sh $<TARGET_FILE:with_faults>
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/fault_sweep.sh $<TARGET_FILE:with_faults>
       $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
   set_tests_properties(Windows.EveryFailedFileCallKeepsEveryPromise PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 900
     COST 500)  # first, so that the other tests run beside it
   add_test(NAME Windows.CommitAnswersEveryDocumentedFailure
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/commit_outcomes.sh $<TARGET_FILE:with_faults>
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/commit_outcomes.sh $<TARGET_FILE:with_faults>
       $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
   set_tests_properties(Windows.CommitAnswersEveryDocumentedFailure PROPERTIES SKIP_RETURN_CODE 77)
 endif()

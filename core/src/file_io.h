@@ -35,6 +35,13 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 // anything that is not a regular file (a terminal, a FIFO) is written
 // directly.
 //
+// The names of a conversion's own files beside the destination carry a
+// counter (and, on Windows, the process number and the time), so that two
+// conversions into one folder, or two attempts of one, never pick the same.
+// Signals (on Windows, Ctrl+C and Ctrl+Break) that arrive during the commit
+// are held back, and end the process as they would have once the commit is
+// done.
+//
 // Returns ok, destination_unopenable, same_file (when the destination is the
 // file described by `source`) or destination_unwritable. On any failure
 // before a rewrite in place starts writing, an existing destination is byte

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "expected_database.h"
+#include "file_status.h"
 #include "isolation.h"
 #include "test_files.h"
 

@@ -3,6 +3,7 @@
 // the platform members of the framework's classes that it defines itself.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,5 +19,17 @@ void limit_text(HWND control, int max_chars);
 bool file_exists(const char* name);
 // The path that a command-line argument hands over as a file URL, if it is one.
 std::optional<std::string> local_path_of_url(const std::string& argument);
+
+// What the platform needs for as long as the program runs (Qt: the
+// application and what the framework keeps beside it); made before the
+// application object's InitInstance, gone after its message loop.
+class Platform {
+public:
+    virtual ~Platform() = default;
+};
+// `argc` must outlive the platform.
+std::unique_ptr<Platform> start_platform(int& argc, char** argv);
+// Runs the message loop until the program ends; returns its status.
+int run_message_loop();
 
 }  // namespace carrier

@@ -13,7 +13,7 @@
 set -euo pipefail
 program=$1
 examples=$(cd "$(dirname "$0")/../../examples" && pwd)
-. "$(dirname "$0")/../tools/x-session.sh"
+. "$(dirname "$0")/../../tests/harness/x-session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 work="$x_session_dir/files"
 mkdir -p "$work"

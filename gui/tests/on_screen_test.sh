@@ -5,7 +5,7 @@
 # dialog, and Escape first closes that, then ends the program.
 set -euo pipefail
 program=$1
-. "$(dirname "$0")/../tools/x-session.sh"
+. "$(dirname "$0")/../../tests/harness/x-session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 
 "$program" &

@@ -6,7 +6,7 @@
 set -euo pipefail
 program=$1
 export X_SESSION_SCREEN=2048x1536
-. "$(dirname "$0")/../tools/x-session.sh"
+. "$(dirname "$0")/../../tests/harness/x-session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 export QT_SCALE_FACTOR=2
 "$program" &

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The Convert command: empty fields in order, the kind by the path's
 // ending, success emptying the form, and every failure's error report.
+#include <sys/stat.h>
+
 #include <QClipboard>
 #include <QPushButton>
 #include <QTest>

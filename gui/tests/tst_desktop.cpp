@@ -4,6 +4,8 @@
 // control, a default button unlike the focused one, messages broken at
 // blanks, German pickers whose columns fit, and files given by "Open with"
 // or dropped on the window.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QFileDialog>

@@ -2,6 +2,8 @@
 // What the fields take and how it reaches the members: the 31-character
 // description in Windows-1252, the framework's German warning, paths in the
 // file system's encoding, and the Open and Save As pickers.
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>

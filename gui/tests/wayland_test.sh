@@ -19,7 +19,7 @@ export XDG_RUNTIME_DIR="$dir/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$dir/config"
 
-. "$(dirname "$0")/../tools/weston.sh"
+. "$(dirname "$0")/../../tests/harness/weston.sh"
 start_weston kabo-test || exit 1
 
 WAYLAND_DISPLAY=kabo-test QT_QPA_PLATFORM=wayland "$program"

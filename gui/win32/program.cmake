@@ -9,7 +9,7 @@ add_library(kabo_win32_calls STATIC
   framework/win32/file_picker.cpp
   framework/win32/native.cpp
   framework/win32/wide.cpp)
-target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 comdlg32 shell32)
+target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 comdlg32 shell32 PRIVATE kabo_win32_text)
 
 add_library(kabo_framework STATIC
   ${kabo_framework_shared_sources}
@@ -57,25 +57,25 @@ kabo_en_windows_resources(kabo-en)
 
 if(BUILD_TESTING)
   # What the tests ask of the platform, beside the framework's names.
-  add_library(kabo_win32_probe STATIC win32/tests/platform_probe.cpp)
+  add_library(kabo_win32_probe STATIC tests/win32/platform_probe.cpp)
   target_include_directories(kabo_win32_probe PUBLIC framework/win32 win32/tests)
-  target_link_libraries(kabo_win32_probe PUBLIC user32 version)
+  target_link_libraries(kabo_win32_probe PUBLIC user32 version PRIVATE kabo_win32_text)
 
-  add_executable(kabo_en_dialogs_test win32/tests/dialogs_test.cpp)
+  add_executable(kabo_en_dialogs_test tests/win32/dialogs_test.cpp)
   target_link_libraries(kabo_en_dialogs_test PRIVATE kabo_en_dialogs kabo_en_resources kabo_win32_probe
     kabo_test_bitmaps GTest::gtest_main -static)
   kabo_en_windows_resources(kabo_en_dialogs_test)
   add_test(NAME Windows.DialogsAsTheDialogManagerBuildsThem
-    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/harness/wine_display.sh
       env KABO_EN_EXE=$<TARGET_FILE:kabo-en> wine $<TARGET_FILE:kabo_en_dialogs_test>)
   set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
 
-  add_executable(kabo_en_driver win32/tests/driver.cpp)
+  add_executable(kabo_en_driver tests/win32/driver.cpp)
   target_link_libraries(kabo_en_driver PRIVATE kabo_win32_probe)
   target_link_options(kabo_en_driver PRIVATE -municode -static)
   add_test(NAME Windows.DialogProgramAsAUserMeetsIt
-    COMMAND bash ${PROJECT_SOURCE_DIR}/windows/wine_display.sh
-      bash ${CMAKE_CURRENT_SOURCE_DIR}/win32/tests/on_screen_test.sh $<TARGET_FILE:kabo-en>
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/harness/wine_display.sh
+      bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/on_screen_test.sh $<TARGET_FILE:kabo-en>
         $<TARGET_FILE:bmpkabo> $<TARGET_FILE:kabo_en_driver> ${PROJECT_SOURCE_DIR}/examples)
   set_tests_properties(Windows.DialogProgramAsAUserMeetsIt PROPERTIES SKIP_RETURN_CODE 77)
 endif()

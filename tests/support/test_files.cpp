@@ -1,22 +1,33 @@
 // SPDX-License-Identifier: MIT
 #include "test_files.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace kabo_test {
 
 TempDir::TempDir()
 {
-    std::string templ = (std::filesystem::temp_directory_path() / "kabo-test-XXXXXX").string();
-    if (mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
+    // A name nobody else picks, made by this process alone (create_directory
+    // fails where it exists).
+    static std::atomic<unsigned> made{0};
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                           ("kabo-test-" + std::to_string(random()) + "-" + std::to_string(made++));
+        std::error_code error;
+        if (std::filesystem::create_directory(path, error)) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all, error);
+            path_ = path.generic_string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a test folder");
 }
 
 TempDir::~TempDir()
@@ -54,15 +65,8 @@ Bytes read_file(const std::string& path)
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0;
-}
-
-struct stat status_of(const std::string& path)
-{
-    struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path);
-    return st;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace kabo_test

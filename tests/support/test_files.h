@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Fixtures for the tests: a private folder per test and files in it, with
-// the bitmaps of test_bitmaps.h.
+// Fixtures for the tests on every platform: a private folder per test and
+// files in it, with the bitmaps of test_bitmaps.h.
 #pragma once
-
-#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -34,7 +32,6 @@ std::vector<std::string> list_folder(const std::string& folder);
 
 void write_file(const std::string& path, const Bytes& contents);
 Bytes read_file(const std::string& path);
-bool exists(const std::string& path);
-struct stat status_of(const std::string& path);  // lstat
+bool exists(const std::string& path);  // also a dangling symbolic link
 
 }  // namespace kabo_test

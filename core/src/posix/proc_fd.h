@@ -12,10 +12,6 @@ namespace kabo {
 
 using DescriptorPath = std::array<char, 32>;
 
-// Sets `path` to "/proc/self/fd/FD" and says whether that name is the
-// kernel's own link to the descriptor: /proc must be the process file
-// system, not something mounted in its place (a private mount namespace can
-// put any folder there, with links of its choosing).
 // Whether the folder `path` lies on the kernel's process file system.
 inline bool on_process_file_system(const char* path)
 {
@@ -23,6 +19,10 @@ inline bool on_process_file_system(const char* path)
     return ::statfs(path, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
 }
 
+// Sets `path` to "/proc/self/fd/FD" and says whether that name is the
+// kernel's own link to the descriptor: /proc must be the process file
+// system, not something mounted in its place (a private mount namespace can
+// put any folder there, with links of its choosing).
 inline bool descriptor_path(int fd, DescriptorPath& path)
 {
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);

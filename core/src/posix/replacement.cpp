@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "file_ops.h"
 #include "proc_fd.h"
 #include "same_file.h"
 
@@ -46,14 +47,6 @@ int link_unnamed(int fd, int folder, const char* name)
 }
 
 }  // namespace
-
-int flush_data(int fd)
-{
-    int result = 0;
-    do result = ::fdatasync(fd);
-    while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
-}
 
 void flush_folder(int folder)
 {

@@ -12,11 +12,6 @@
 
 namespace kabo {
 
-// Puts the data of the file open as `fd` on the disk, so that the name it
-// has or is about to take never holds less than the whole file after a
-// power cut. Returns 0 or an errno value.
-int flush_data(int fd);
-
 // Writes the entries of the folder open as `folder` (O_PATH will do) to the
 // disk, where this user may read the folder; nothing to report otherwise.
 void flush_folder(int folder);

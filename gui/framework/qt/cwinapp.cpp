@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,6 +72,45 @@ std::optional<std::string> local_path_of_url(const std::string& argument)
 
 bool file_exists(const char* name) { return ::access(name, F_OK) == 0; }
 
+namespace {
+
+// Qt's messages of the application's start go to on_start_message while
+// this lives.
+struct StartMessages {
+    StartMessages() { qt_handler = qInstallMessageHandler(on_start_message); }
+};
+
+// The application, with the termination signals held before it starts any
+// thread, and the framework's state, which goes before the application.
+class QtPlatform : public Platform {
+public:
+    QtPlatform(int& argc, char** argv) : application_(argc, argv)
+    {
+        termination_.listen();
+        qInstallMessageHandler(qt_handler);
+        for (const auto& [type, text] : start_messages) {
+            if (qt_handler != nullptr)
+                qt_handler(type, QMessageLogContext(), text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        }
+        start_messages.clear();
+        run_.emplace();
+    }
+
+private:
+    TerminationSignals termination_;
+    StartMessages start_messages_;
+    QApplication application_;
+    std::optional<FrameworkRun> run_;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> start_platform(int& argc, char** argv) { return std::make_unique<QtPlatform>(argc, argv); }
+
+int run_message_loop() { return QApplication::exec(); }
+
 }  // namespace carrier
 
 BOOL AfxWinInit(int argc, char** argv)
@@ -83,29 +123,6 @@ BOOL AfxWinInit(int argc, char** argv)
             QFile::encodeName(QFileInfo(QFile::decodeName(programPath)).completeBaseName()).constData();
     }
     return TRUE;
-}
-
-int AfxWinMain(int argc, char** argv)
-{
-    carrier::TerminationSignals termination;  // before the application starts any thread
-    qt_handler = qInstallMessageHandler(on_start_message);
-    QApplication application(argc, argv);
-    termination.listen();
-    qInstallMessageHandler(qt_handler);
-    for (const auto& [type, text] : start_messages) {
-        if (qt_handler != nullptr)
-            qt_handler(type, QMessageLogContext(), text);
-        else
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    }
-    start_messages.clear();
-
-    carrier::FrameworkRun run;  // gone before the application is
-    AfxWinInit(argc, argv);
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
-    if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop
-    return QApplication::exec();
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

@@ -14,6 +14,11 @@ std::optional<std::string> local_path_of_url(const std::string&) { return std::n
 
 bool file_exists(const char* name) { return fileStatus(name != nullptr ? name : "").has_value(); }
 
+// The platform needs nothing set up: its windows are made as they come.
+std::unique_ptr<Platform> start_platform(int&, char**) { return std::make_unique<Platform>(); }
+
+int run_message_loop() { return runMessageLoop(); }
+
 }  // namespace carrier
 
 BOOL AfxWinInit(int, char**)
@@ -24,15 +29,6 @@ BOOL AfxWinInit(int, char**)
     CWinApp* app = AfxGetApp();
     if (app != nullptr && app->m_pszAppName.IsEmpty()) app->m_pszAppName = CString(carrier::programBaseName());
     return TRUE;
-}
-
-int AfxWinMain(int argc, char** argv)
-{
-    AfxWinInit(argc, argv);
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
-    if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop
-    return carrier::runMessageLoop();
 }
 
 int AfxMessageBox(LPCTSTR text, UINT type)

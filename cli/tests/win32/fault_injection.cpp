@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "kabo/win32/text.h"
+
 namespace {
 
 struct Fault {
@@ -32,15 +34,7 @@ std::vector<Fault> faults;
 bool by_name = false;  // some fault counts only the calls about one file
 HANDLE trace = INVALID_HANDLE_VALUE;
 
-std::string utf8(const wchar_t* text)
-{
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1) return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(size - 1));
-    return result;
-}
+std::string utf8(const wchar_t* text) { return kabo::win32::utf8_from_utf16(text); }
 
 std::string lower(std::string text)
 {

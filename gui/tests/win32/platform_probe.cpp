@@ -1,33 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "platform_probe.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "kabo/win32/text.h"
+
 namespace probe {
 
-std::wstring wide(const std::string& text)
-{
-    std::wstring out(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()));
-    out.resize(out.size() - 1);
-    return out;
-}
+std::wstring wide(const std::string& text) { return kabo::win32::utf16_from_utf8(text).value_or(std::wstring()); }
 
-std::string utf8(const std::wstring& text)
-{
-    std::string out(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr)),
-        '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
-    out.resize(out.size() - 1);
-    return out;
-}
+std::string utf8(const std::wstring& text) { return kabo::win32::utf8_from_utf16(text); }
 
 Control control(HWND dialog, int id, int nth)
 {

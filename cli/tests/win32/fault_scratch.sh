@@ -56,6 +56,14 @@ listing() { (cd "$work/case" && find . | sort); }
 undated() { { head -c 36 "$1"; tail -c +49 "$1"; } 2>/dev/null; }
 
 convert() {  # convert [ENVIRONMENT...]: sets nothing; $work/out and $work/err get the output
-  (cd "$work" && env "$@" wine with_faults.exe "${hold[@]}" kabo_faults.dll \
-    midikabo.exe ring.mid 'case\ring.pdb' "Fault Sweep" >out 2>err)
+  local status attempt
+  # Wine under load sometimes fails to start a process at all; the starter
+  # says so, and that is tried again: nothing of the converter ran.
+  for attempt in 1 2 3; do
+    status=0
+    (cd "$work" && env "$@" wine with_faults.exe "${hold[@]}" kabo_faults.dll \
+      midikabo.exe ring.mid 'case\ring.pdb' "Fault Sweep" >out 2>err) || status=$?
+    [ "$status" = 125 ] && grep -q '^with_faults: cannot start the program' "$work/err" || break
+  done
+  return "$status"
 }

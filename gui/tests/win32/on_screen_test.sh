@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # kabo-en.exe as a user meets it, under Wine on a display of its own (run
-# through windows/wine_display.sh): the main window shows, Convert with nothing
+# through tests/harness/wine_display.sh): the main window shows, Convert with nothing
 # chosen opens the Error dialog with its message over the disabled main
 # window, the system menu's "About KABO" opens the About box, a conversion
 # goes through the real Open and Save As dialogs and writes the database the

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+#include "create_new.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "file_ops.h"
+#include "kabo/convert.h"
+#include "open_destination.h"
+#include "replace_existing.h"
+#include "replacement.h"
+#include "same_file.h"
+#include "signal_guards.h"
+#include "write_in_place.h"
+
+namespace kabo {
+namespace {
+
+// Removes the file that `fd` opened, which this conversion has just created
+// through a link, if its name still leads to it and it is still empty.
+void remove_created(int fd)
+{
+    Location where;
+    struct stat named {};
+    struct stat opened {};
+    if (!locate(fd, where) || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    const bool same = ::fstat(fd, &opened) != 0 || is_same_file(opened, named);
+    if (same && S_ISREG(named.st_mode) && named.st_size == 0) ::unlinkat(where.folder.get(), where.name.c_str(), 0);
+}
+
+// A symbolic link whose target does not exist yet: the kernel follows it,
+// with its link protection, and creates the target, which is then replaced
+// as any existing file is, or removed again if that fails.
+int create_through_link(const char* path, const struct stat& source, std::span<const unsigned char> contents)
+{
+    BlockedSignals quiet;  // an empty target must not be left behind
+    UniqueFd fd(::open(path, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd) return destination_unopenable;
+    struct stat made {};
+    int result = ok;
+    if (::fstat(fd.get(), &made) != 0)
+        result = destination_unopenable;
+    else if (!S_ISREG(made.st_mode))
+        return write_through(fd, contents);
+    else if (made.st_size != 0)
+        // The target appeared meanwhile: an existing file like any other.
+        return is_same_file(made, source) ? same_file : replace_regular(fd, made, contents);
+    else
+        result = replace_regular(fd, made, contents);
+    if (result != ok && fd) remove_created(fd.get());
+    return result;
+}
+
+}  // namespace
+
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken)
+{
+    const auto [folder_path, name] = split_path(path);
+    UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!folder) return destination_unopenable;
+    Replacement fresh(folder.get());
+    if (fresh.create(0666) != 0) return destination_unopenable;
+    if (!write_all(fresh.fd(), contents)) return destination_unwritable;
+    const int error = fresh.link_as(name);
+    if (error == 0) return ok;
+    if (error != EEXIST) return no_rename_here(error) ? destination_unopenable : destination_unwritable;
+
+    struct stat there {};
+    if (::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
+        return create_through_link(path, source, contents);
+    taken = true;
+    return destination_unopenable;
+}
+
+}  // namespace kabo

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// A destination that did not exist: made complete under a name of its own,
+// or, behind a dangling symbolic link, its target created as "> path" does.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <span>
+
+namespace kabo {
+
+// Writes a new file at `path`, a name that did not exist when it was
+// looked up. Sets `taken` when a file of that name appeared meanwhile.
+// Returns ok, destination_unopenable, same_file, destination_unwritable or
+// start_over.
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken);
+
+}  // namespace kabo

@@ -1,0 +1,115 @@
+// SPDX-License-Identifier: MIT
+#include "keep_attributes.h"
+
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace kabo {
+namespace {
+
+constexpr char access_acl[] = "system.posix_acl_access";
+
+// Whether this process keeps set-id bits when it writes a file: the kernel
+// clears them on a write by any process without CAP_FSETID.
+bool keeps_set_id_bits()
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[0].effective & (1u << CAP_FSETID)) != 0;
+}
+
+// The permission bits of a file that this process has just written, as the
+// kernel leaves them after a write: set-user-id goes, and set-group-id where
+// the group may execute (without that bit it marks mandatory locking).
+mode_t mode_after_write(mode_t mode)
+{
+    mode &= 07777;
+    if (keeps_set_id_bits()) return mode;
+    mode &= ~static_cast<mode_t>(S_ISUID);
+    if ((mode & S_IXGRP) != 0) mode &= ~static_cast<mode_t>(S_ISGID);
+    return mode;
+}
+
+// The value of extended attribute `name` of the file open as `fd`; false
+// with errno set where it cannot be read.
+bool read_attribute(int fd, const char* name, std::vector<char>& value)
+{
+    for (;;) {
+        const ssize_t size = ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) return false;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE) return false;  // ERANGE: it grew meanwhile
+    }
+}
+
+// Gives the file open as `fd` the extended attributes of `old_fd`'s file
+// that a write would have left on it and that this process may read and
+// set (user attributes above all). The access ACL is copied on its own;
+// file capabilities go, as every write takes them away.
+bool copy_extended_attributes(int fd, int old_fd)
+{
+    std::vector<char> names;
+    for (;;) {
+        const ssize_t size = ::flistxattr(old_fd, nullptr, 0);
+        if (size < 0) return errno == ENOTSUP;
+        names.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::flistxattr(old_fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<std::size_t>(got));
+            break;
+        }
+        if (errno != ERANGE) return false;
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (std::strcmp(name, access_acl) == 0 || std::strcmp(name, "security.capability") == 0) continue;
+        if (!read_attribute(old_fd, name, value)) {
+            if (errno == EPERM || errno == EACCES || errno == ENODATA) continue;  // not this user's to read
+            return false;
+        }
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != EPERM && errno != EACCES &&
+            errno != ENOTSUP)
+            return false;
+    }
+    return true;
+}
+
+// Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
+// where that has none (the folder's default ACL may have given it one).
+bool copy_access_acl(int fd, int old_fd)
+{
+    std::vector<char> acl;
+    if (read_attribute(old_fd, access_acl, acl)) return ::fsetxattr(fd, access_acl, acl.data(), acl.size(), 0) == 0;
+    if (errno != ENODATA && errno != ENOTSUP) return false;
+    return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
+}
+
+}  // namespace
+
+Carried carry_over(int fd, int old_fd, const struct stat& old)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) return Carried::failed;
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+        return Carried::owner_lost;
+    // Setting a user attribute needs write permission, which the file made
+    // with none lacks; its owner alone gets it until the final bits.
+    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !copy_extended_attributes(fd, old_fd) || !copy_access_acl(fd, old_fd))
+        return Carried::failed;
+    return ::fchmod(fd, mode_after_write(old.st_mode)) == 0 ? Carried::all : Carried::failed;
+}
+
+}  // namespace kabo

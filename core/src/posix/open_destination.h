@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// Opening the destination as a shell's "> path" opens it: the kernel follows
+// links with its link protection, a FIFO waits for a reader, the protection
+// of sticky folders is applied as the kernel applies it, and a descriptor of
+// this process named through /proc is that very open file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "unique_fd.h"
+
+namespace kabo {
+
+// Opens an existing destination for writing, without creating or emptying
+// it. A path through a descriptor link of /proc (as /dev/stdout is) stands
+// for a file that is already open, which must be written, not replaced:
+// `through_descriptor` tells that case. Sets errno where it opens nothing.
+UniqueFd open_existing(const char* path, bool& through_descriptor);
+
+// Where the kernel found the file open as `fd`: its folder and its name
+// there. False where that cannot be told (no /proc or not the kernel's, an
+// unreachable name, a name that is now another file).
+struct Location {
+    UniqueFd folder;
+    std::string name;
+};
+bool locate(int fd, Location& where);
+
+// Whether the kernel would refuse "> path" for the regular file or FIFO open
+// as `fd` (status `file`) in its sticky folder.
+bool sticky_folder_refuses(int fd, const struct stat& file);
+
+// The kernel refused to open an existing destination (permission, link
+// protection, a loop, a folder): destination_unopenable, or same_file where
+// the path names the source itself.
+int refusal(const char* path, const struct stat& source);
+
+}  // namespace kabo

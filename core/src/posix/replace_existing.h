@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// An existing destination that opened: written through, refused, or, as a
+// regular file, replaced by a complete new one or rewritten in place.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <span>
+
+#include "unique_fd.h"
+
+namespace kabo {
+
+// Replaces the regular file open as `fd` (status `old`) by a complete new
+// one under the same name; rewrites it in place where no file can be
+// renamed over it or its owner cannot be kept. Returns ok,
+// destination_unwritable or start_over.
+int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsigned char> contents);
+
+// Writes the existing destination open as `fd`; `through_descriptor` as
+// open_existing says. Returns ok, destination_unopenable, same_file,
+// destination_unwritable or start_over.
+int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& source,
+                   std::span<const unsigned char> contents);
+
+}  // namespace kabo

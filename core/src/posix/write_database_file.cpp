@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Which way the destination is written, looked at again where it changed
+// meanwhile; the writing itself is the other files'.
+#include <cstring>
+
+#include "create_new.h"
+#include "file_io.h"
+#include "file_ops.h"
+#include "kabo/convert.h"
+#include "open_destination.h"
+#include "replace_existing.h"
+#include "signal_guards.h"
+
+namespace kabo {
+namespace {
+
+// How often it starts over before it gives up: only a name replaced again
+// and again, faster than a conversion takes, runs out of them.
+constexpr int max_attempts = 100;
+
+}  // namespace
+
+int write_database_file(const char* path, const struct stat& source, std::span<const unsigned char> contents)
+{
+    const std::size_t length = std::strlen(path);
+    if (length == 0 || path[length - 1] == '/') return destination_unopenable;
+
+    IgnoredFileSizeSignal no_signal_on_size_limit;
+    // A name that appears between looking and creating, or that becomes
+    // another file before the rename, is looked at again.
+    int result = destination_unopenable;
+    for (int attempt = 0; attempt < max_attempts; ++attempt) {
+        bool through_descriptor = false;
+        UniqueFd fd = open_existing(path, through_descriptor);
+        if (fd) {
+            result = write_existing(fd, through_descriptor, source, contents);
+            if (result != start_over) return result;
+            continue;
+        }
+        if (errno != ENOENT) return refusal(path, source);
+        bool taken = false;
+        result = create_new(path, source, contents, taken);
+        if (!taken && result != start_over) return result;
+    }
+    return result == start_over ? destination_unwritable : destination_unopenable;
+}
+
+}  // namespace kabo

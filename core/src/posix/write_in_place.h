@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// Writing into the destination itself, where it is not replaced: anything
+// that is not a regular file, a regular file that cannot be renamed over,
+// and a file that this process already has open.
+#pragma once
+
+#include <span>
+
+#include "unique_fd.h"
+
+namespace kabo {
+
+// Anything that is not a regular file takes the bytes as they come.
+// Returns ok or destination_unwritable.
+int write_through(UniqueFd& fd, std::span<const unsigned char> contents);
+
+// Rewrites the regular file open as `fd` from its first byte. Whatever can
+// be foreseen (the file-size limit, space for the new length) is checked
+// before the first old byte changes, so that such a failure leaves the file
+// as it was; only an I/O error or SIGKILL during the write itself can leave
+// it half old, half new. Returns ok or destination_unwritable.
+int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents);
+
+// Writes into a regular file that this process already has open, at the
+// descriptor's offset (its end where it appends), as any program writing to
+// its standard output does. The file-size limit and space for the new bytes
+// are checked first, so that such a failure adds nothing; where nothing can
+// be reserved the bytes go as a program's output goes. Returns ok or
+// destination_unwritable.
+int write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents);
+
+}  // namespace kabo

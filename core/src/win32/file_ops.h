@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The small file operations that every way of writing the destination uses:
+// what a handle is, whole writes, final names, and the files of a
+// conversion's own beside the destination.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "file_identity.h"
+
+namespace kabo {
+
+// Internal only: the destination became another file meanwhile, so the
+// conversion starts over with the file it finds now.
+inline constexpr int start_over = -1;
+
+// The folder part of a path, "." for a bare name.
+std::wstring folder_of(const std::wstring& path);
+
+// What the platform says a handle is. Only a console or another character
+// device and a pipe are written straight through; a type that cannot be
+// read is a failure, not a device.
+enum class Kind { disk, stream, unknown };
+Kind kind_of(HANDLE file);
+
+// The file's identity; not known where the platform cannot tell it.
+FileIdentity identity_of(HANDLE file);
+bool is_same_file(const FileIdentity& a, const FileIdentity& b);
+
+// Writes as much of `contents` as the file takes; returns how much that was.
+std::size_t write_prefix(HANDLE file, std::span<const unsigned char> contents);
+bool write_all(HANDLE file, std::span<const unsigned char> contents);
+
+// The path the platform found the open file under (\\?\ form); empty
+// where it cannot tell.
+std::wstring final_path(HANDLE file);
+
+// Marks `file` for deletion when its last handle closes, or takes the mark
+// back.
+bool delete_on_close(HANDLE file, bool on);
+
+// Removes a file of this conversion's own by name, and where the platform
+// refuses that, through a handle marked for deletion.
+void remove_own(const std::wstring& path);
+
+// A new name beside the destination: ".kabo-new-..." for the new database,
+// ".kabo-old-..." for the old one while the new one takes its place. The
+// process number, the time and a counter keep two conversions, and two
+// attempts of one, from choosing the same name.
+std::wstring name_beside(const std::wstring& folder, const wchar_t* kind);
+bool is_name_taken(DWORD error);
+
+// Renames `from` to `to`, on the disk before it returns.
+bool move_into_place(const std::wstring& from, const std::wstring& to, DWORD flags = 0);
+
+}  // namespace kabo

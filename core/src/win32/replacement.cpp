@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: MIT
+#include "replacement.h"
+
+#include "file_ops.h"
+#include "kabo/convert.h"
+
+namespace kabo {
+namespace {
+
+constexpr int max_name_attempts = 100;
+
+// An empty file that holds a name for the old file while it is replaced, so
+// that wherever the replacement stops half way the old file is found again.
+std::wstring reserve_backup(const std::wstring& folder)
+{
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        const std::wstring path = name_beside(folder, L"old");
+        const Handle file(
+            CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+        if (file) return path;
+        if (!is_name_taken(GetLastError())) return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+Temporary make_temporary(const std::wstring& folder)
+{
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        const std::wstring path = name_beside(folder, L"new");
+        Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            if (!delete_on_close(file.get(), true)) {
+                file.close();
+                remove_own(path);
+                return {};
+            }
+            return {std::move(file), path};
+        }
+        if (!is_name_taken(GetLastError())) return {};
+    }
+    return {};
+}
+
+bool fill(Temporary& temporary, std::span<const unsigned char> contents, const KeptAttributes& kept)
+{
+    if (!write_all(temporary.file.get(), contents)) return false;
+    give_attributes(temporary.file.get(), kept);
+    return FlushFileBuffers(temporary.file.get()) != FALSE;
+}
+
+bool keep(Temporary& temporary)
+{
+    const bool kept = delete_on_close(temporary.file.get(), false);
+    temporary.file.close();
+    if (!kept) remove_own(temporary.path);
+    return kept;
+}
+
+bool sharing_refuses_replacement(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+           error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
+
+int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
+{
+    const std::wstring backup = reserve_backup(folder_of(target));
+    if (backup.empty()) {
+        error = GetLastError();
+        remove_own(temporary);
+        return destination_unwritable;
+    }
+    // ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name moves nothing; it
+    // comes when another program (a virus scanner, an indexer) has just
+    // opened the new file, so it is tried again after a pause.
+    error = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    for (int attempt = 0; attempt < 4 && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT; ++attempt) {
+        if (attempt > 0) Sleep(25u << attempt);
+        if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                         nullptr) != FALSE) {
+            remove_own(backup);
+            return ok;
+        }
+        error = GetLastError();
+    }
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The old file is under the backup name, the new one under its own.
+        if (move_into_place(temporary, target)) {
+            remove_own(backup);
+            return ok;
+        }
+        if (move_into_place(backup, target)) remove_own(temporary);
+        return destination_unwritable;  // where neither moved, both stay to be found
+    }
+    remove_own(backup);
+    remove_own(temporary);
+    return destination_unwritable;
+}
+
+}  // namespace kabo

@@ -1,0 +1,49 @@
+// SPDX-License-Identifier: MIT
+// Which way the destination is written, looked at again where it changed
+// meanwhile; the writing itself is the other files'. Paths arrive as UTF-8
+// and are opened wide, also beyond MAX_PATH.
+#include <optional>
+
+#include "create_new.h"
+#include "file_io.h"
+#include "file_ops.h"
+#include "kabo/convert.h"
+#include "kabo/win32/text.h"
+#include "open_destination.h"
+#include "replace_existing.h"
+#include "write_in_place.h"
+
+namespace kabo {
+namespace {
+
+constexpr int max_attempts = 100;  // for a destination that keeps changing
+
+}  // namespace
+
+int write_database_file(const char* path, const FileIdentity& source, std::span<const unsigned char> contents)
+{
+    const std::optional<std::wstring> wide = win32::utf16_from_utf8(path);
+    if (!wide || wide->empty()) return destination_unopenable;
+    const std::wstring name = win32::long_path(*wide);
+    int result = destination_unopenable;
+    for (int attempt = 0; attempt < max_attempts; ++attempt) {
+        Handle destination = open_for_writing(name);
+        if (!destination) {
+            if (GetLastError() != ERROR_FILE_NOT_FOUND) return destination_unopenable;
+            result = create_new(*wide, contents);
+            if (result != start_over) return result;
+            continue;
+        }
+        const Kind kind = kind_of(destination.get());
+        if (kind == Kind::unknown) return destination_unopenable;
+        if (kind == Kind::stream) return write_through(destination.get(), contents);  // a console, NUL, a pipe
+        const FileIdentity identity = identity_of(destination.get());
+        if (!identity.known) return destination_unopenable;  // it might be the source
+        if (is_same_file(identity, source)) return same_file;
+        result = replace_existing(destination, identity, contents);
+        if (result != start_over) return result;
+    }
+    return destination_unopenable;
+}
+
+}  // namespace kabo

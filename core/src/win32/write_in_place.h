@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+// Writing into the destination itself, where it is not replaced: a console,
+// a device or a pipe, and a file that another program holds open so that it
+// may be written but not replaced.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+namespace kabo {
+
+// Anything that is not a file on a disk takes the bytes as they come.
+// Returns ok or destination_unwritable.
+int write_through(HANDLE file, std::span<const unsigned char> contents);
+
+// The old file rewritten through `file` where it cannot be replaced: room
+// for the new contents first, so that a full disk changes nothing, and given
+// back where the rewrite fails before its first byte; later failures leave
+// it part new, part old. Returns ok or destination_unwritable.
+int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents);
+
+}  // namespace kabo

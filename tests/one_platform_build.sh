@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# The rule "a platform is a build list, never an #if" kept: a copy of the
+# source tree with the other platform's folders deleted still configures and
+# builds the core, the console converter, the dialog program and their
+# tests.
+#   one_platform_build.sh SOURCE_DIR linux|windows
+set -euo pipefail
+source_dir=$(cd "$1" && pwd)
+platform=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The tracked files where the tree is a git checkout, else every file but
+# the build folders.
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work" 2>/dev/null) ||
+    true
+else
+  tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work" -xf -
+fi
+windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
+  gui/tests/win32 windows
+  cmake/windows-x86_64.cmake)
+linux_folders=(core/src/posix cli/posix gui/framework/qt debian)
+case $platform in
+  linux)
+    rm -rf "${windows_folders[@]/#/$work/}"
+    configure=(-DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  windows)
+    command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
+      { echo "skipped: mingw-w64 is not installed (Debian package g++-mingw-w64-x86-64-posix)"; exit 77; }
+    cp "$source_dir/cmake/windows-x86_64.cmake" "$work/toolchain.cmake"
+    rm -rf "${linux_folders[@]/#/$work/}"
+    configure=(-DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release)
+    ;;
+  *) echo "usage: one_platform_build.sh SOURCE_DIR linux|windows"; exit 2 ;;
+esac
+cmake -S "$work" -B "$work/build" "${configure[@]}" >"$work/configure.log" 2>&1 ||
+  { echo "FAIL: the $platform tree alone does not configure:"; tail -20 "$work/configure.log"; exit 1; }
+targets=(bmpkabo core_tests kabo-en)
+[ "$platform" = linux ] && targets+=(cli_tests)
+cmake --build "$work/build" -j "$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1 ||
+  { echo "FAIL: the $platform tree alone does not build:"; grep -m 20 -E 'error|Error' "$work/build.log"; exit 1; }
+echo "PASS: the $platform tree alone builds ${targets[*]}"
