@@ -10,14 +10,8 @@ source_dir=$(cd "$1" && pwd)
 platform=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The tracked files where the tree is a git checkout, else every file but
-# the build folders.
-if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work" 2>/dev/null) ||
-    true
-else
-  tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work" -xf -
-fi
+# The tree as it stands, less build folders and git's own.
+tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work" -xf -
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
   gui/tests/win32 windows
   cmake/windows-x86_64.cmake)

@@ -12,6 +12,7 @@
 Unicode true
 Target amd64-unicode
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
@@ -46,40 +47,32 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-!define PROGRAMS "kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_silent.exe"
-
-; Sets $R0 to the first of KABO's programs in $INSTDIR that cannot be
-; opened for writing (it is running, or another program holds it), or "".
-!macro FIND_PROGRAM_IN_USE un
-Function ${un}FindProgramInUse
-  Push $R1
-  Push $R2
-  StrCpy $R0 ""
-  StrCpy $R1 "${PROGRAMS} "
-  loop:
-    StrCmp $R1 "" done
-    ; The next name: up to the first blank.
-    StrCpy $R2 0
-    find_blank:
-      StrCpy $0 $R1 1 $R2
-      StrCmp $0 " " found_blank
-      IntOp $R2 $R2 + 1
-      Goto find_blank
-    found_blank:
-    StrCpy $0 $R1 $R2
-    IntOp $R2 $R2 + 1
-    StrCpy $R1 $R1 "" $R2
-    IfFileExists "$INSTDIR\$0" 0 loop
+; Sets $R0 to `name` where $R0 is still "" and that program of KABO's in
+; $INSTDIR cannot be opened for writing (it is running, or another program
+; holds it).
+!macro CHECK_PROGRAM_FREE name
+  ${If} $R0 == ""
+  ${AndIf} ${FileExists} "$INSTDIR\${name}"
     ClearErrors
-    FileOpen $R2 "$INSTDIR\$0" a
-    IfErrors 0 +3
-      StrCpy $R0 $0
-      Goto done
-    FileClose $R2
-    Goto loop
-  done:
-  Pop $R2
-  Pop $R1
+    FileOpen $R1 "$INSTDIR\${name}" a
+    ${If} ${Errors}
+      StrCpy $R0 "${name}"
+    ${Else}
+      FileClose $R1
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; The two functions, for the installer and (un.) the uninstaller.
+!macro IN_USE_FUNCTIONS un
+; Sets $R0 to the first of KABO's programs that is in use, or "".
+Function ${un}FindProgramInUse
+  StrCpy $R0 ""
+  !insertmacro CHECK_PROGRAM_FREE kabo-en.exe
+  !insertmacro CHECK_PROGRAM_FREE bmpkabo.exe
+  !insertmacro CHECK_PROGRAM_FREE midikabo.exe
+  !insertmacro CHECK_PROGRAM_FREE bmpkabo_silent.exe
+  !insertmacro CHECK_PROGRAM_FREE midikabo_silent.exe
 FunctionEnd
 
 ; Waits until no program of KABO's is in use, asking the user to close it;
@@ -97,8 +90,8 @@ Function ${un}EnsureProgramsFree
   free:
 FunctionEnd
 !macroend
-!insertmacro FIND_PROGRAM_IN_USE ""
-!insertmacro FIND_PROGRAM_IN_USE "un."
+!insertmacro IN_USE_FUNCTIONS ""
+!insertmacro IN_USE_FUNCTIONS "un."
 
 ; Before the first page, for the folder of an earlier installation; the
 ; sections ask again for the folder chosen.
@@ -152,17 +145,20 @@ Section "KABO"
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Deletes a program of KABO's, adding its name to $R3 where it stays.
+!macro REMOVE_PROGRAM name
+  ClearErrors
+  Delete "$INSTDIR\${name}"
+  ${If} ${Errors}
+    StrCpy $R3 "$R3 ${name}"
+  ${EndIf}
+!macroend
+
 Section "Uninstall"
   Call un.EnsureProgramsFree
   ; The programs first: where one still cannot go, the uninstaller and the
   ; Add/Remove Programs entry stay, so that the uninstall can be run again.
   StrCpy $R3 ""
-  !macro REMOVE_PROGRAM name
-    ClearErrors
-    Delete "$INSTDIR\${name}"
-    IfErrors 0 +2
-      StrCpy $R3 "$R3 ${name}"
-  !macroend
   !insertmacro REMOVE_PROGRAM kabo-en.exe
   !insertmacro REMOVE_PROGRAM bmpkabo.exe
   !insertmacro REMOVE_PROGRAM midikabo.exe

@@ -3,6 +3,8 @@
 // the user can type opens; paths go on as UTF-8, which the core's file
 // functions take, and the description in the ANSI code page, the character
 // set of the database name.
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
@@ -18,8 +20,7 @@ int wmain(int argc, wchar_t** argv)
     const std::string name = argc > 0 ? utf8_from_utf16(argv[0]) : std::string("bmpkabo.exe");
     std::vector<std::string> texts;
     for (int i = 1; i < argc; ++i)
-        texts.push_back(i == 3 ? to_code_page(argv[i], 0 /* CP_ACP */, Unmappable::best_fit)
-                               : utf8_from_utf16(argv[i]));
+        texts.push_back(i == 3 ? to_code_page(argv[i], CP_ACP, Unmappable::best_fit) : utf8_from_utf16(argv[i]));
     std::vector<const char*> arguments;
     for (const std::string& text : texts) arguments.push_back(text.c_str());
     return run_converter(name, arguments);

@@ -43,11 +43,6 @@ std::string lower(std::string text)
     return text;
 }
 
-bool ends_with(const std::string& text, const std::string& end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
 // The path of an open file, as the trace shows it.
 std::string path_of(HANDLE file)
 {
@@ -73,7 +68,7 @@ DWORD fault_for(const char* call, const std::string& about)
     }
     DWORD error = 0;
     for (Fault& fault : faults) {
-        if (fault.call != call || (!fault.name.empty() && !ends_with(lower(about), fault.name))) continue;
+        if (fault.call != call || (!fault.name.empty() && !lower(about).ends_with(fault.name))) continue;
         if (++fault.seen == fault.when && error == 0) error = fault.error;
     }
     if (error != 0) SetLastError(error);

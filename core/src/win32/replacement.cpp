@@ -76,15 +76,15 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
     // ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name moves nothing; it
     // comes when another program (a virus scanner, an indexer) has just
     // opened the new file, so it is tried again after a pause.
-    error = ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-    for (int attempt = 0; attempt < 4 && error == ERROR_UNABLE_TO_MOVE_REPLACEMENT; ++attempt) {
-        if (attempt > 0) Sleep(25u << attempt);
+    for (int attempt = 0;; ++attempt) {
         if (ReplaceFileW(target.c_str(), temporary.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                          nullptr) != FALSE) {
             remove_own(backup);
             return ok;
         }
         error = GetLastError();
+        if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT || attempt == 3) break;
+        Sleep(50u << attempt);
     }
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The old file is under the backup name, the new one under its own.
