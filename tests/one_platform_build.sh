@@ -15,7 +15,7 @@ tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$wo
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
   gui/tests/win32 windows
   cmake/windows-x86_64.cmake)
-linux_folders=(core/src/posix cli/posix gui/framework/qt debian)
+linux_folders=(core/src/posix core/tests/posix cli/posix cli/tests/posix gui/framework/qt debian)
 case $platform in
   linux)
     rm -rf "${windows_folders[@]/#/$work/}"

@@ -174,25 +174,25 @@ void tst_Fields::windows_1252_table_matches_the_code_page()
     const unsigned char bytes[] = {0x80, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8E, 0x91,
                                    0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F};
     for (std::size_t i = 0; i < std::size(upper); ++i) {
-        QCOMPARE(carrier::toWindows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
-        QCOMPARE(carrier::fromWindows1252(bytes[i]), upper[i]);
+        QCOMPARE(carrier::to_windows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
+        QCOMPARE(carrier::from_windows1252(bytes[i]), upper[i]);
     }
     for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-        QCOMPARE(carrier::fromWindows1252(undefined), char16_t{0xFFFD});
-        QCOMPARE(carrier::toWindows1252(undefined), std::nullopt);
+        QCOMPARE(carrier::from_windows1252(undefined), char16_t{0xFFFD});
+        QCOMPARE(carrier::to_windows1252(undefined), std::nullopt);
     }
     // Every other byte is the Latin-1 character of the same number, both ways.
     int round_trips = 0;
     for (int byte = 0; byte < 256; ++byte) {
-        const char16_t c = carrier::fromWindows1252(static_cast<unsigned char>(byte));
+        const char16_t c = carrier::from_windows1252(static_cast<unsigned char>(byte));
         if (c == 0xFFFD) continue;
         if (byte < 0x80 || byte >= 0xA0) QCOMPARE(c, static_cast<char16_t>(byte));
-        QCOMPARE(carrier::toWindows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
+        QCOMPARE(carrier::to_windows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
         ++round_trips;
     }
     QCOMPARE(round_trips, 251);
-    QCOMPARE(carrier::toWindows1252(0x0100), std::nullopt);
-    QCOMPARE(carrier::toWindows1252(0xFFFD), std::nullopt);
+    QCOMPARE(carrier::to_windows1252(0x0100), std::nullopt);
+    QCOMPARE(carrier::to_windows1252(0xFFFD), std::nullopt);
 }
 
 void tst_Fields::overlong_description_fails_the_exchange_with_the_german_warning()

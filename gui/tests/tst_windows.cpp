@@ -51,11 +51,11 @@ private slots:
 
 void tst_Windows::dialog_font_gives_the_original_base_units()
 {
-    const QFont font = carrier::dialogFont(*AfxFindDialogTemplate(IDD_CONVERTER_DIALOG));
+    const QFont font = carrier::dialog_font(*AfxFindDialogTemplate(IDD_CONVERTER_DIALOG));
     const QString used = QFontInfo(font).family();
     QVERIFY2(used == "MS Sans Serif" || used == "DejaVu Sans Condensed", qPrintable(used));
     QCOMPARE(QFontInfo(font).pixelSize(), 11);
-    const carrier::BaseUnits units = carrier::baseUnits(font);
+    const carrier::BaseUnits units = carrier::base_units(font);
     QCOMPARE(units.x, 6);
     QCOMPARE(units.y, 13);
     QCOMPARE(MulDiv(231, 13, 8), 375);  // 375.375
@@ -68,18 +68,18 @@ void tst_Windows::only_an_extended_template_gives_weight_and_slant()
     DialogTemplate dialog = *AfxFindDialogTemplate(IDD_ABOUTBOX);
     dialog.font = {"MS Sans Serif", 8, 700, true};
     dialog.extended = false;
-    QVERIFY(!carrier::dialogFont(dialog).bold());
-    QVERIFY(!carrier::dialogFont(dialog).italic());
+    QVERIFY(!carrier::dialog_font(dialog).bold());
+    QVERIFY(!carrier::dialog_font(dialog).italic());
     dialog.extended = true;
-    QVERIFY(carrier::dialogFont(dialog).bold());
-    QVERIFY(carrier::dialogFont(dialog).italic());
+    QVERIFY(carrier::dialog_font(dialog).bold());
+    QVERIFY(carrier::dialog_font(dialog).italic());
 }
 
 void tst_Windows::framework_texts_and_version_come_from_the_resources()
 {
     QCOMPARE(AfxGetResourceScript().language, WORD{0x0407});
-    QCOMPARE(carrier::resourceLocale(0x0407), QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(carrier::resourceLocale(0x0401), QLocale::c());
+    QCOMPARE(carrier::resource_locale(0x0407), QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(carrier::resource_locale(0x0401), QLocale::c());
     // The toolkit's own buttons speak the resources' language.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString("Abbrechen"));
     QCOMPARE(QCoreApplication::applicationVersion(), QString("1.0"));

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
         for (const IconImage& image : icon->images)
             if (size % image.width == 0 && (source == nullptr || image.width > source->width)) source = &image;
         if (source == nullptr) return 1;
-        const QImage picture = carrier::toImage(*source).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage picture =
+            carrier::to_image(*source).scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         const QString folder = QString::fromLocal8Bit(argv[1]) + QString("/%1x%1").arg(size);
         const QString file = folder + "/" + QString::fromLocal8Bit(argv[2]) + ".png";
         if (!QDir().mkpath(folder) || !picture.save(file, "PNG")) {

@@ -93,11 +93,11 @@ public:
 private:
     MessageEdit* edit() const { return static_cast<MessageEdit*>(widget()); }
     QString content() const override { return edit()->message(); }
-    int caret() const override { return edit()->messageOffset(edit()->textCursor().position()); }
+    int caret() const override { return edit()->message_offset(edit()->textCursor().position()); }
     std::pair<int, int> selected() const override
     {
         const QTextCursor cursor = edit()->textCursor();
-        return {edit()->messageOffset(cursor.selectionStart()), edit()->messageOffset(cursor.selectionEnd())};
+        return {edit()->message_offset(cursor.selectionStart()), edit()->message_offset(cursor.selectionEnd())};
     }
 };
 

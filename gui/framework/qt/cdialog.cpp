@@ -51,7 +51,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 void CDialog::MapDialogRect(CRect* rect) const
 {
     if (m_window == nullptr || rect == nullptr) return;
-    const QRect mapped = carrier::mapDialogRect(static_cast<short>(rect->left), static_cast<short>(rect->top),
+    const QRect mapped = carrier::map_dialog_rect(static_cast<short>(rect->left), static_cast<short>(rect->top),
                                                 static_cast<short>(rect->Width()), static_cast<short>(rect->Height()),
                                                 m_window->units());
     *rect = CRect{mapped.left(), mapped.top(), mapped.left() + mapped.width(), mapped.top() + mapped.height()};

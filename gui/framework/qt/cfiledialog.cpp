@@ -29,11 +29,11 @@ int CFileDialog::DoModal()
     }
     if (!default_extension_.IsEmpty())
         dialog.setDefaultSuffix(QString::fromUtf8(static_cast<LPCTSTR>(default_extension_)));
-    if (const QStringList filters = carrier::nameFilters(filter_); !filters.isEmpty()) dialog.setNameFilters(filters);
+    if (const QStringList filters = carrier::name_filters(filter_); !filters.isEmpty()) dialog.setNameFilters(filters);
     if (!file_name_.IsEmpty()) dialog.selectFile(QFile::decodeName(static_cast<LPCTSTR>(file_name_)));
 
     const int result = InstalledRunner() ? InstalledRunner()(dialog) : dialog.exec();
-    const QString chosen = dialog.chosenPath();
+    const QString chosen = dialog.chosen_path();
     if (result != QDialog::Accepted || chosen.isEmpty()) return IDCANCEL;
     path_ = CString(QFile::encodeName(QDir::toNativeSeparators(chosen)).toStdString());
     return IDOK;
@@ -43,7 +43,7 @@ BOOL CFileDialog::ConfirmReplace(const CString& path, CWnd* parent)
 {
     const carrier::FocusReturn focus;
     CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
-    return carrier::confirmReplace(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
+    return carrier::confirm_replace(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
                                    QFile::decodeName(static_cast<LPCTSTR>(path)))
                ? TRUE
                : FALSE;

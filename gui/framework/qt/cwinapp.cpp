@@ -23,34 +23,6 @@
 #include "qt/framework_run.h"
 #include "qt/termination_signals.h"
 
-namespace {
-
-// Qt ends a program that cannot reach its display with an abort and advice
-// about reinstalling; this says what is wrong in one line instead. Qt's
-// messages from the failed start are not shown.
-QtMessageHandler qt_handler = nullptr;
-std::vector<std::pair<QtMsgType, QString>> start_messages;
-
-void on_start_message(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (type == QtFatalMsg) {
-        // The display of the platform that Qt was asked for: Wayland's, or X's.
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        const bool wayland = platform != nullptr && std::strncmp(platform, "wayland", 7) == 0;
-        const std::string variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
-        const char* display = std::getenv(variable.c_str());
-        const std::string named =
-            display != nullptr && *display != '\0' ? std::string(display) : "(" + variable + " is not set)";
-        std::fprintf(stderr, "kabo-en: cannot open the %sdisplay %s; the console converter is bmpkabo\n",
-                     wayland ? "Wayland " : "", named.c_str());
-        std::_Exit(1);
-    }
-    (void)context;
-    start_messages.emplace_back(type, text);
-}
-
-}  // namespace
-
 HICON CWinApp::LoadIcon(UINT id) const
 {
     carrier::FrameworkRun* run = carrier::FrameworkRun::current();
@@ -74,10 +46,58 @@ bool file_exists(const char* name) { return ::access(name, F_OK) == 0; }
 
 namespace {
 
-// Qt's messages of the application's start go to on_start_message while
-// this lives.
-struct StartMessages {
-    StartMessages() { qt_handler = qInstallMessageHandler(on_start_message); }
+// Qt's messages of the application's start, held back while this lives and
+// handed on to the handler before it by replay(). Qt ends a program that
+// cannot reach its display with an abort and advice about reinstalling;
+// this says what is wrong in one line instead, and Qt's messages from the
+// failed start are not shown.
+class StartMessages {
+public:
+    StartMessages() : previous_(qInstallMessageHandler(&StartMessages::hold)) { holding_ = this; }
+    ~StartMessages() { replay(); }
+    StartMessages(const StartMessages&) = delete;
+    StartMessages& operator=(const StartMessages&) = delete;
+
+    // Gives the messages held so far to the handler before, which takes the
+    // later ones itself.
+    void replay()
+    {
+        if (holding_ != this) return;
+        holding_ = nullptr;
+        qInstallMessageHandler(previous_);
+        for (const auto& [type, text] : held_) {
+            if (previous_ != nullptr)
+                previous_(type, QMessageLogContext(), text);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(text));
+        }
+        held_.clear();
+    }
+
+private:
+    static void hold(QtMsgType type, const QMessageLogContext&, const QString& text)
+    {
+        if (type == QtFatalMsg) cannot_open_display();
+        if (holding_ != nullptr) holding_->held_.emplace_back(type, text);
+    }
+
+    [[noreturn]] static void cannot_open_display()
+    {
+        // The display of the platform that Qt was asked for: Wayland's, or X's.
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        const bool wayland = platform != nullptr && std::strncmp(platform, "wayland", 7) == 0;
+        const std::string variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+        const char* display = std::getenv(variable.c_str());
+        const std::string named =
+            display != nullptr && *display != '\0' ? std::string(display) : "(" + variable + " is not set)";
+        std::fprintf(stderr, "kabo-en: cannot open the %sdisplay %s; the console converter is bmpkabo\n",
+                     wayland ? "Wayland " : "", named.c_str());
+        std::_Exit(1);
+    }
+
+    static inline StartMessages* holding_ = nullptr;  // Qt's handler is a plain function
+    QtMessageHandler previous_;
+    std::vector<std::pair<QtMsgType, QString>> held_;
 };
 
 // The application, with the termination signals held before it starts any
@@ -87,14 +107,7 @@ public:
     QtPlatform(int& argc, char** argv) : application_(argc, argv)
     {
         termination_.listen();
-        qInstallMessageHandler(qt_handler);
-        for (const auto& [type, text] : start_messages) {
-            if (qt_handler != nullptr)
-                qt_handler(type, QMessageLogContext(), text);
-            else
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-        }
-        start_messages.clear();
+        start_messages_.replay();
         run_.emplace();
     }
 

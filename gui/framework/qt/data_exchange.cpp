@@ -23,7 +23,7 @@ CString to_member(const QString& text, TextEncoding encoding, const QObject& con
 {
     if (encoding == TextEncoding::windows1252) {
         // The field refuses other characters, so the fallback never loses any.
-        return CString(carrier::encodeWindows1252(text).value_or(text.toLatin1()).toStdString());
+        return CString(carrier::encode_windows1252(text).value_or(text.toLatin1()).toStdString());
     }
     const QByteArray kept = control.property(path_bytes).toByteArray();
     if (!kept.isEmpty() && QFile::decodeName(kept) == text) return CString(kept.toStdString());
@@ -33,7 +33,7 @@ CString to_member(const QString& text, TextEncoding encoding, const QObject& con
 QString to_field(const CString& value, TextEncoding encoding, QObject& control)
 {
     const QByteArray bytes = QByteArray::fromStdString(value.str());
-    if (encoding == TextEncoding::windows1252) return carrier::decodeWindows1252(bytes);
+    if (encoding == TextEncoding::windows1252) return carrier::decode_windows1252(bytes);
     control.setProperty(path_bytes, bytes);
     return QFile::decodeName(bytes);
 }
@@ -51,7 +51,7 @@ void focus_and_select(HWND control)
 
 void limit_text(HWND control, int max_chars)
 {
-    if (auto* line = qobject_cast<QLineEdit*>(control)) carrier::limitText(*line, max_chars);
+    if (auto* line = qobject_cast<QLineEdit*>(control)) carrier::limit_text(*line, max_chars);
 }
 
 }  // namespace carrier
@@ -76,7 +76,7 @@ void DDX_Text(CDataExchange* pDX, int id, CString& value)
             value = to_member(message->message(), encoding, *message);
         }
         else if (const QString text = to_field(value, encoding, *message); text != message->message()) {
-            message->setMessage(text);
+            message->set_message(text);
         }
     }
     else if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) {

@@ -14,7 +14,7 @@ constexpr const char* stand_in_face = "DejaVu Sans Condensed";
 
 }  // namespace
 
-QFont dialogFont(const DialogTemplate& dialog)
+QFont dialog_font(const DialogTemplate& dialog)
 {
     const DialogFont& font = dialog.font;
     QFont qfont(QFontDatabase::hasFamily(font.face) ? QString(font.face) : QString(stand_in_face));
@@ -31,14 +31,14 @@ QFont dialogFont(const DialogTemplate& dialog)
     return qfont;
 }
 
-BaseUnits baseUnits(const QFont& font)
+BaseUnits base_units(const QFont& font)
 {
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     return {(width / 26 + 1) / 2, metrics.height()};
 }
 
-QRect mapDialogRect(short x, short y, short cx, short cy, BaseUnits units)
+QRect map_dialog_rect(short x, short y, short cx, short cy, BaseUnits units)
 {
     const int left = MulDiv(x, units.x, 4);
     const int top = MulDiv(y, units.y, 8);

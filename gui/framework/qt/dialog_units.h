@@ -19,10 +19,10 @@ struct BaseUnits {
 // The template's font, or the narrow sans serif that stands in for it, at
 // the screen's resolution. Only an extended template gives a weight and a
 // slant; a standard one names the face and size alone.
-QFont dialogFont(const DialogTemplate& dialog);
+QFont dialog_font(const DialogTemplate& dialog);
 // Base units as the platform measures them: the average width of "A" to "Z"
 // and "a" to "z", rounded, and the font's height.
-BaseUnits baseUnits(const QFont& font);
-QRect mapDialogRect(short x, short y, short cx, short cy, BaseUnits units);
+BaseUnits base_units(const QFont& font);
+QRect map_dialog_rect(short x, short y, short cx, short cy, BaseUnits units);
 
 }  // namespace carrier

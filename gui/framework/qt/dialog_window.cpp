@@ -53,7 +53,7 @@ QLabel* icon_control(QWidget* parent, UINT icon_id)
 {
     auto* label = new QLabel(parent);
     if (const IconResource* icon = AfxFindIcon(icon_id); icon != nullptr && !icon->images.empty()) {
-        label->setPixmap(sharpPixmap(toImage(icon->images.front()), parent->devicePixelRatioF()));
+        label->setPixmap(sharp_pixmap(to_image(icon->images.front()), parent->devicePixelRatioF()));
     }
     return label;
 }
@@ -91,11 +91,11 @@ QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
 DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent)
     : QDialog(parent, window_flags(dialog)), owner_(owner), template_(dialog)
 {
-    const QFont font = dialogFont(dialog);
+    const QFont font = dialog_font(dialog);
     setFont(font);
-    units_ = baseUnits(font);
+    units_ = base_units(font);
     setWindowTitle(QString::fromUtf8(dialog.caption));
-    const QRect client = mapDialogRect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
+    const QRect client = map_dialog_rect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
     setFixedSize(client.size());
     new WindowStateGuard(*this, (dialog.style & WS_MINIMIZEBOX) != 0);
     if ((dialog.style & WS_SYSMENU) == 0) {
@@ -160,7 +160,7 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
         }
         break;
     }
-    QRect area = mapDialogRect(control.x, control.y, control.cx, control.cy, units_);
+    QRect area = map_dialog_rect(control.x, control.y, control.cx, control.cy, units_);
     if (auto* label = qobject_cast<QLabel*>(widget); label != nullptr && !label->pixmap().isNull())
         area.setSize(label->pixmap().deviceIndependentSize().toSize());  // an icon control takes its icon's size
     widget->setGeometry(area);
@@ -213,8 +213,8 @@ void DialogWindow::setVisible(bool visible)
 {
     if (visible && !placed_) {
         placed_ = true;
-        announceFrame(*this, frame_of(template_));
-        placeCentred(*this, expectedFrame(*this));
+        announce_frame(*this, frame_of(template_));
+        place_centred(*this, expected_frame(*this));
     }
     QDialog::setVisible(visible);
 }

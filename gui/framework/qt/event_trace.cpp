@@ -30,12 +30,12 @@ QString control_name(const QWidget* control)
 
 }  // namespace
 
-std::unique_ptr<EventTrace> EventTrace::fromEnvironment()
+std::unique_ptr<EventTrace> EventTrace::from_environment()
 {
     const QString path = qEnvironmentVariable("KABO_EVENT_TRACE");
     if (path.isEmpty() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return nullptr;
     auto trace = std::make_unique<EventTrace>(path);
-    if (!trace->isOpen()) return nullptr;
+    if (!trace->is_open()) return nullptr;
     return trace;
 }
 

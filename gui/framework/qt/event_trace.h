@@ -24,10 +24,10 @@ public:
     // The trace that the environment variable KABO_EVENT_TRACE asks for (a
     // file that the lines are appended to); nullptr when it is not set or
     // the file cannot be opened.
-    static std::unique_ptr<EventTrace> fromEnvironment();
+    static std::unique_ptr<EventTrace> from_environment();
 
     explicit EventTrace(const QString& path);
-    bool isOpen() const { return file_.isOpen(); }
+    bool is_open() const { return file_.isOpen(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -46,7 +46,7 @@ bool ActiveWindowKeeper::restore()
     QWidget* modal = QApplication::activeModalWidget();
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible() || (modal != nullptr && window != modal)) continue;
-        if (activeInWindowManager(*window)) {
+        if (active_in_window_manager(*window)) {
             // Qt's own call for a window whose activation it missed: asking
             // the window manager changes nothing there.
             QApplication::setActiveWindow(window);

@@ -25,7 +25,7 @@ const char* version_string(const VersionBlock& version, const char* name)
 
 }  // namespace
 
-QLocale resourceLocale(WORD language)
+QLocale resource_locale(WORD language)
 {
     struct Known {
         WORD id;
@@ -48,7 +48,7 @@ FrameworkRun::FrameworkRun()
     const ResourceScript& resources = AfxGetResourceScript();
     // The toolkit's texts, and the sizes, dates and file types in its file
     // dialogs, speak the resources' language, whatever the user's locale.
-    const QLocale language = resourceLocale(resources.language);
+    const QLocale language = resource_locale(resources.language);
     QLocale::setDefault(language);
     if (framework_texts_.load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&framework_texts_);
@@ -58,7 +58,7 @@ FrameworkRun::FrameworkRun()
         QCoreApplication::setApplicationVersion(QString::fromUtf8(version_string(*resources.version, "FileVersion")));
         QCoreApplication::setOrganizationName(QString::fromUtf8(version_string(*resources.version, "CompanyName")));
     }
-    trace_ = EventTrace::fromEnvironment();
+    trace_ = EventTrace::from_environment();
 }
 
 FrameworkRun::~FrameworkRun()
@@ -76,7 +76,7 @@ HICON FrameworkRun::icon(UINT id, int size)
     const IconImage* chosen = &icon->images.front();
     for (const IconImage& image : icon->images)
         if (image.width == size) chosen = &image;
-    return &icons_.emplace(id, sharpIcon(toImage(*chosen))).first->second;
+    return &icons_.emplace(id, sharp_icon(to_image(*chosen))).first->second;
 }
 
 }  // namespace carrier

@@ -46,6 +46,6 @@ private:
 
 // The locale of a resource language identifier: 0x0407 is German (Germany).
 // Languages that no resource of this program uses give the C locale.
-QLocale resourceLocale(WORD language);
+QLocale resource_locale(WORD language);
 
 }  // namespace carrier

@@ -5,7 +5,7 @@
 
 namespace carrier {
 
-QImage toImage(const IconImage& image)
+QImage to_image(const IconImage& image)
 {
     QImage out(image.width, image.height, QImage::Format_ARGB32);
     out.fill(Qt::transparent);
@@ -19,7 +19,7 @@ QImage toImage(const IconImage& image)
     return out;
 }
 
-QPixmap sharpPixmap(const QImage& image, qreal devicePixelRatio)
+QPixmap sharp_pixmap(const QImage& image, qreal devicePixelRatio)
 {
     const int factor = std::max(1, qRound(devicePixelRatio));
     QPixmap pixmap =
@@ -28,10 +28,10 @@ QPixmap sharpPixmap(const QImage& image, qreal devicePixelRatio)
     return pixmap;
 }
 
-QIcon sharpIcon(const QImage& image)
+QIcon sharp_icon(const QImage& image)
 {
     QIcon icon;
-    for (const int factor : {1, 2, 3}) icon.addPixmap(sharpPixmap(image, factor));
+    for (const int factor : {1, 2, 3}) icon.addPixmap(sharp_pixmap(image, factor));
     return icon;
 }
 

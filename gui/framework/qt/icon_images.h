@@ -11,12 +11,12 @@
 namespace carrier {
 
 // The picture as an image with transparency, in the 16-colour palette.
-QImage toImage(const IconImage& image);
+QImage to_image(const IconImage& image);
 
 // The picture for a screen of `devicePixelRatio`: enlarged by the nearest
 // whole factor, each pixel repeated, never smoothed into blur.
-QPixmap sharpPixmap(const QImage& image, qreal devicePixelRatio);
+QPixmap sharp_pixmap(const QImage& image, qreal devicePixelRatio);
 // An icon with the picture at 100, 200 and 300 %, each made so.
-QIcon sharpIcon(const QImage& image);
+QIcon sharp_icon(const QImage& image);
 
 }  // namespace carrier

@@ -28,13 +28,13 @@ QString joined_except_at_blanks(const QString& text)
 
 MessageEdit::MessageEdit(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void MessageEdit::setMessage(const QString& message)
+void MessageEdit::set_message(const QString& message)
 {
     message_ = message;
     setPlainText(joined_except_at_blanks(message));
 }
 
-int MessageEdit::messageOffset(int shown) const
+int MessageEdit::message_offset(int shown) const
 {
     const QString text = toPlainText();
     return shown - static_cast<int>(QStringView(text).left(shown).count(word_joiner));

@@ -15,10 +15,10 @@ class MessageEdit : public QPlainTextEdit {
 public:
     explicit MessageEdit(QWidget* parent);
 
-    void setMessage(const QString& message);
+    void set_message(const QString& message);
     const QString& message() const { return message_; }
     // The place in message() of `shown`, a place in the text shown.
-    int messageOffset(int shown) const;
+    int message_offset(int shown) const;
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;

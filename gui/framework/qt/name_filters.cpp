@@ -3,7 +3,7 @@
 
 namespace carrier {
 
-QStringList nameFilters(const char* filter)
+QStringList name_filters(const char* filter)
 {
     QStringList name_filters;
     if (filter == nullptr) return name_filters;

@@ -8,6 +8,6 @@ namespace carrier {
 
 // "Text|patterns|...||" as Qt's name filters: each display text followed by
 // its patterns in parentheses, where Qt reads them; "*.*" is every file.
-QStringList nameFilters(const char* filter);
+QStringList name_filters(const char* filter);
 
 }  // namespace carrier

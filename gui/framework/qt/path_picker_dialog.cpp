@@ -45,18 +45,18 @@ void PathPickerDialog::prepare()
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
     resize(size().expandedTo(QSize(760, 460)));
-    placeCentred(*this, expectedFrame(*this));
+    place_centred(*this, expected_frame(*this));
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         unlisted_ = new QLabel(this);
         unlisted_->setObjectName(QStringLiteral("unlistedNames"));
         unlisted_->setWordWrap(true);
         grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
-        connect(this, &QFileDialog::directoryEntered, this, &PathPickerDialog::tellUnlisted);
-        tellUnlisted(directory().absolutePath());
+        connect(this, &QFileDialog::directoryEntered, this, &PathPickerDialog::tell_unlisted);
+        tell_unlisted(directory().absolutePath());
     }
 }
 
-void PathPickerDialog::tellUnlisted(const QString& folder)
+void PathPickerDialog::tell_unlisted(const QString& folder)
 {
     int count = 0;
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(QFile::encodeName(folder).constData()), ::closedir);
@@ -73,7 +73,7 @@ void PathPickerDialog::tellUnlisted(const QString& folder)
             .arg(count));
 }
 
-bool PathPickerDialog::refusedFolder(const QString& path)
+bool PathPickerDialog::refused_folder(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!path_must_exist_ || QFileInfo(folder).isDir()) return false;
@@ -85,7 +85,7 @@ bool PathPickerDialog::refusedFolder(const QString& path)
     return true;
 }
 
-QString PathPickerDialog::typedPath() const
+QString PathPickerDialog::typed_path() const
 {
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     QString typed = edit != nullptr ? edit->text() : QString();
@@ -99,26 +99,26 @@ void PathPickerDialog::accept()
 {
     const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     if (acceptMode() == AcceptSave && edit != nullptr && edit->text().contains(QLatin1Char('"'))) {
-        const QString path = typedPath();
-        if (QFileInfo(path).isDir() || refusedFolder(path)) return;
-        if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirmReplace(this, path)) return;
+        const QString path = typed_path();
+        if (QFileInfo(path).isDir() || refused_folder(path)) return;
+        if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirm_replace(this, path)) return;
         typed_ = path;
         QDialog::accept();  // Qt's own accept would split the name at its quotes
         return;
     }
     const QStringList chosen = selectedFiles();
-    if (!chosen.isEmpty() && refusedFolder(chosen.front())) return;
+    if (!chosen.isEmpty() && refused_folder(chosen.front())) return;
     QFileDialog::accept();
 }
 
-QString PathPickerDialog::chosenPath() const
+QString PathPickerDialog::chosen_path() const
 {
     if (!typed_.isEmpty()) return typed_;
     const QStringList chosen = selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.front();
 }
 
-bool confirmReplace(QWidget* parent, const QString& path)
+bool confirm_replace(QWidget* parent, const QString& path)
 {
     const QString title = QCoreApplication::translate("QFileDialog", "Save As");
     const QString question =

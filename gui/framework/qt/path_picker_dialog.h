@@ -24,15 +24,15 @@ public:
     void setVisible(bool visible) override;
 
     // The file chosen once the dialog was accepted; empty before.
-    QString chosenPath() const;
+    QString chosen_path() const;
 
 private:
     // The typed name as one name: in the folder shown unless it names its
     // own, with the default suffix where it has none.
-    QString typedPath() const;
+    QString typed_path() const;
     void prepare();
-    bool refusedFolder(const QString& path);
-    void tellUnlisted(const QString& folder);
+    bool refused_folder(const QString& path);
+    void tell_unlisted(const QString& folder);
 
     bool path_must_exist_;
     bool prepared_ = false;
@@ -42,6 +42,6 @@ private:
 
 // Asks, over `parent`, what Qt's Save As dialog asks before it replaces
 // the existing file `path`, in the same words; true for Yes.
-bool confirmReplace(QWidget* parent, const QString& path);
+bool confirm_replace(QWidget* parent, const QString& path);
 
 }  // namespace carrier

@@ -68,7 +68,7 @@ bool supported_by_window_manager(xcb_connection_t* connection, xcb_atom_t wanted
 
 }  // namespace
 
-void announceFrame(QWidget& window, const Frame& frame)
+void announce_frame(QWidget& window, const Frame& frame)
 {
     xcb_connection_t* connection = x11_connection();
     if (connection == nullptr) return;
@@ -98,7 +98,7 @@ void announceFrame(QWidget& window, const Frame& frame)
     xcb_flush(connection);
 }
 
-QMargins expectedFrame(QWidget& window)
+QMargins expected_frame(QWidget& window)
 {
     xcb_connection_t* connection = x11_connection();
     if (connection == nullptr) return {};
@@ -132,7 +132,7 @@ QMargins expectedFrame(QWidget& window)
     return {};
 }
 
-void placeCentred(QWidget& window, const QMargins& frame)
+void place_centred(QWidget& window, const QMargins& frame)
 {
     const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
     QRect area;
@@ -149,7 +149,7 @@ void placeCentred(QWidget& window, const QMargins& frame)
     window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
-bool activeInWindowManager(const QWidget& window)
+bool active_in_window_manager(const QWidget& window)
 {
     xcb_connection_t* connection = x11_connection();
     if (connection == nullptr || window.windowHandle() == nullptr) return false;

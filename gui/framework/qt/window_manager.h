@@ -22,20 +22,20 @@ struct Frame {
 // Sets _MOTIF_WM_HINTS, functions and decorations alike, on `window`, which
 // has its native window but is not yet shown: Qt 6.4 sends no decorations
 // for a dialog with a title and no buttons, so window managers add them all.
-void announceFrame(QWidget& window, const Frame& frame);
+void announce_frame(QWidget& window, const Frame& frame);
 
 // Asks the window manager for the frame it will put around `window`, not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
 // answer. In Qt's own pixels; null margins where there is none.
-QMargins expectedFrame(QWidget& window);
+QMargins expected_frame(QWidget& window);
 
 // Places `window`, not yet shown, so that its frame (`frame` around it) is
 // centred: a dialog on its owner's frame, a main window on the work area of
 // its screen.
-void placeCentred(QWidget& window, const QMargins& frame);
+void place_centred(QWidget& window, const QMargins& frame);
 
 // Whether the window manager says `window` is the active window (X11's
 // _NET_ACTIVE_WINDOW); false on other platforms.
-bool activeInWindowManager(const QWidget& window);
+bool active_in_window_manager(const QWidget& window);
 
 }  // namespace carrier

@@ -20,7 +20,7 @@ constexpr char16_t upper_controls[32] = {
 
 }  // namespace
 
-std::optional<unsigned char> toWindows1252(char16_t c)
+std::optional<unsigned char> to_windows1252(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
     for (int i = 0; i < 32; ++i)
@@ -28,30 +28,30 @@ std::optional<unsigned char> toWindows1252(char16_t c)
     return std::nullopt;
 }
 
-char16_t fromWindows1252(unsigned char byte)
+char16_t from_windows1252(unsigned char byte)
 {
     if (byte < 0x80 || byte >= 0xA0) return byte;
     const char16_t c = upper_controls[byte - 0x80];
     return c != 0 ? c : char16_t{0xFFFD};
 }
 
-std::optional<QByteArray> encodeWindows1252(const QString& text)
+std::optional<QByteArray> encode_windows1252(const QString& text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text) {
-        const auto byte = toWindows1252(c.unicode());
+        const auto byte = to_windows1252(c.unicode());
         if (!byte) return std::nullopt;
         bytes.append(static_cast<char>(*byte));
     }
     return bytes;
 }
 
-QString decodeWindows1252(const QByteArray& bytes)
+QString decode_windows1252(const QByteArray& bytes)
 {
     QString text;
     text.reserve(bytes.size());
-    for (char byte : bytes) text.append(QChar(fromWindows1252(static_cast<unsigned char>(byte))));
+    for (char byte : bytes) text.append(QChar(from_windows1252(static_cast<unsigned char>(byte))));
     return text;
 }
 
@@ -107,7 +107,7 @@ QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
             cut_at_line_break = true;
             break;
         }
-        if (c < 0x20 || c > 0xFFFF || !toWindows1252(static_cast<char16_t>(c))) {
+        if (c < 0x20 || c > 0xFFFF || !to_windows1252(static_cast<char16_t>(c))) {
             if (!refused.contains(shown(c))) refused << shown(c);
             continue;
         }
@@ -134,11 +134,11 @@ QValidator::State Windows1252Validator::validate(QString& input, int& pos) const
     return Acceptable;
 }
 
-void limitText(QLineEdit& field, int characters)
+void limit_text(QLineEdit& field, int characters)
 {
     for (QObject* child : field.children()) {
         if (auto* filter = dynamic_cast<Windows1252Validator*>(child)) {
-            filter->setLimit(characters);
+            filter->set_limit(characters);
             return;
         }
     }

@@ -14,13 +14,13 @@ class QLineEdit;
 namespace carrier {
 
 // The byte that stands for `c`; nothing when Windows-1252 lacks it.
-std::optional<unsigned char> toWindows1252(char16_t c);
+std::optional<unsigned char> to_windows1252(char16_t c);
 // The character of `byte`; U+FFFD for the five bytes that have none.
-char16_t fromWindows1252(unsigned char byte);
+char16_t from_windows1252(unsigned char byte);
 
 // Nothing when `text` holds a character that Windows-1252 lacks.
-std::optional<QByteArray> encodeWindows1252(const QString& text);
-QString decodeWindows1252(const QByteArray& bytes);
+std::optional<QByteArray> encode_windows1252(const QString& text);
+QString decode_windows1252(const QByteArray& bytes);
 
 // What a field in the phone's character set takes, typed or pasted: every
 // character that Windows-1252 has, in order, composed (NFC) first; a tab as
@@ -32,7 +32,7 @@ class Windows1252Validator : public QValidator {
 public:
     explicit Windows1252Validator(QLineEdit* field);
 
-    void setLimit(int characters) { limit_ = characters; }
+    void set_limit(int characters) { limit_ = characters; }
     int limit() const { return limit_; }
     State validate(QString& input, int& pos) const override;
 
@@ -44,6 +44,6 @@ private:
 
 // The platform's text limit of a field: kept by its Windows1252Validator
 // where it has one, so that a paste is filtered before it is cut.
-void limitText(QLineEdit& field, int characters);
+void limit_text(QLineEdit& field, int characters);
 
 }  // namespace carrier

@@ -56,7 +56,8 @@ bool CDialog::BuildWindow(UINT templateId)
         if (control.encoding == TextEncoding::windows1252) windows1252_fields.push_back(control.id);
     // The platform puts the focus on the first tab stop when this says so.
     auto routing = std::make_unique<MessageMapRouting>(*this, [this] { return OnInitDialog() != FALSE; });
-    m_window = std::make_unique<carrier::DialogWindow>(std::move(routing), *dialog, carrier::dialogTemplateWords(*dialog),
+    m_window = std::make_unique<carrier::DialogWindow>(std::move(routing), *dialog,
+                                                       carrier::dialog_template_words(*dialog),
                                                        std::move(windows1252_fields));
     return true;
 }
@@ -65,7 +66,7 @@ int CDialog::DoModal()
 {
     if (!BuildWindow(m_nIDTemplate)) return -1;
     m_nModalResult = -1;
-    const int result = m_window->runModal(owner_window(m_pParentWnd, this));
+    const int result = m_window->run_modal(owner_window(m_pParentWnd, this));
     DestroyWindow();
     return result;
 }
@@ -84,5 +85,5 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent)
 void CDialog::MapDialogRect(CRect* rect) const
 {
     if (rect == nullptr || GetSafeHwnd() == nullptr) return;
-    carrier::mapDialogRect(GetSafeHwnd(), rect->left, rect->top, rect->right, rect->bottom);
+    carrier::map_dialog_rect(GetSafeHwnd(), rect->left, rect->top, rect->right, rect->bottom);
 }

@@ -6,7 +6,7 @@
 
 BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status)
 {
-    const auto found = carrier::fileStatus(fileName != nullptr ? fileName : "");
+    const auto found = carrier::file_status(fileName != nullptr ? fileName : "");
     if (!found) return FALSE;
     status.m_attribute = found->directory ? directory : normal;
     status.m_szFullName = CString(found->full_name);

@@ -26,7 +26,7 @@ int CFileDialog::DoModal()
     dialog.default_extension = default_extension_.str();
     dialog.file_name = file_name_.str();
     dialog.owner = owner_window(parent_);
-    const bool confirmed = InstalledRunner() ? InstalledRunner()(dialog) == IDOK : carrier::runPicker(dialog);
+    const bool confirmed = InstalledRunner() ? InstalledRunner()(dialog) == IDOK : carrier::run_picker(dialog);
     if (!confirmed || dialog.chosen.empty()) return IDCANCEL;
     path_ = CString(dialog.chosen);
     return IDOK;
@@ -35,5 +35,5 @@ int CFileDialog::DoModal()
 BOOL CFileDialog::ConfirmReplace(const CString& path, CWnd* parent)
 {
     // In the framework's language, which is the resources' language.
-    return carrier::confirmReplace(owner_window(parent), path.str(), AfxGetResourceScript().language) ? TRUE : FALSE;
+    return carrier::confirm_replace(owner_window(parent), path.str(), AfxGetResourceScript().language) ? TRUE : FALSE;
 }

@@ -10,7 +10,7 @@
 BOOL CMenu::AppendMenu(UINT flags, UINT id, LPCTSTR text)
 {
     m_items.push_back({flags, id, text != nullptr ? text : ""});
-    if (m_hMenu != nullptr && !carrier::appendMenu(m_hMenu, flags, id, m_items.back().text)) return FALSE;
+    if (m_hMenu != nullptr && !carrier::append_menu(m_hMenu, flags, id, m_items.back().text)) return FALSE;
     return TRUE;
 }
 
@@ -21,12 +21,12 @@ CWnd::~CWnd() = default;
 
 HWND CWnd::GetSafeHwnd() const { return m_window != nullptr ? m_window->hwnd() : nullptr; }
 
-HWND CWnd::GetDlgItem(int id) const { return carrier::dialogItem(GetSafeHwnd(), id); }
+HWND CWnd::GetDlgItem(int id) const { return carrier::dialog_item(GetSafeHwnd(), id); }
 
 const ControlTemplate* CWnd::GetControlTemplate(int id) const
 {
     if (m_window == nullptr) return nullptr;
-    for (const ControlTemplate& control : m_window->dialogTemplate().controls)
+    for (const ControlTemplate& control : m_window->dialog_template().controls)
         if (control.id == id) return &control;
     return nullptr;
 }
@@ -34,29 +34,29 @@ const ControlTemplate* CWnd::GetControlTemplate(int id) const
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     HWND window = GetSafeHwnd();
-    return window != nullptr ? carrier::defaultWindowProc(window, message, wParam, lParam) : 0;
+    return window != nullptr ? carrier::default_window_proc(window, message, wParam, lParam) : 0;
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL)
 {
     HWND window = GetSafeHwnd();
-    if (window == nullptr || (m_window->dialogTemplate().style & WS_SYSMENU) == 0) return nullptr;
-    m_systemMenu.m_hMenu = carrier::systemMenu(window);
+    if (window == nullptr || (m_window->dialog_template().style & WS_SYSMENU) == 0) return nullptr;
+    m_systemMenu.m_hMenu = carrier::system_menu(window);
     return m_systemMenu.m_hMenu != nullptr ? &m_systemMenu : nullptr;
 }
 
 void CWnd::DragAcceptFiles(BOOL accept)
 {
-    if (HWND window = GetSafeHwnd(); window != nullptr) carrier::acceptFiles(window, accept != FALSE);
+    if (HWND window = GetSafeHwnd(); window != nullptr) carrier::accept_files(window, accept != FALSE);
 }
 
-BOOL CWnd::IsIconic() const { return GetSafeHwnd() != nullptr && carrier::isIconic(GetSafeHwnd()) ? TRUE : FALSE; }
+BOOL CWnd::IsIconic() const { return GetSafeHwnd() != nullptr && carrier::is_iconic(GetSafeHwnd()) ? TRUE : FALSE; }
 
 void CWnd::GetClientRect(CRect* rect) const
 {
     int width = 0;
     int height = 0;
-    if (GetSafeHwnd() != nullptr) carrier::clientSize(GetSafeHwnd(), width, height);
+    if (GetSafeHwnd() != nullptr) carrier::client_size(GetSafeHwnd(), width, height);
     *rect = CRect{0, 0, width, height};
 }
 
@@ -73,5 +73,5 @@ HDC CPaintDC::GetSafeHdc() { return m_painting->session.dc(); }
 
 BOOL CPaintDC::DrawIcon(int x, int y, HICON icon)
 {
-    return icon != nullptr && carrier::drawIcon(GetSafeHdc(), x, y, icon) ? TRUE : FALSE;
+    return icon != nullptr && carrier::draw_icon(GetSafeHdc(), x, y, icon) ? TRUE : FALSE;
 }

@@ -97,7 +97,7 @@ void write_control_text(TemplateWriter& out, const ControlTemplate& control)
 
 }  // namespace
 
-std::vector<std::uint16_t> dialogTemplateWords(const DialogTemplate& dialog)
+std::vector<std::uint16_t> dialog_template_words(const DialogTemplate& dialog)
 {
     TemplateWriter out;
     const auto count = static_cast<std::uint16_t>(dialog.controls.size());

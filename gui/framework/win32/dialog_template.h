@@ -14,7 +14,7 @@ namespace carrier {
 // The template's words, DWORD-aligned where the platform wants them; the
 // buffer must be kept for as long as the dialog is being built. An SS_ICON
 // control names its icon resource by number.
-std::vector<std::uint16_t> dialogTemplateWords(const DialogTemplate& dialog);
+std::vector<std::uint16_t> dialog_template_words(const DialogTemplate& dialog);
 
 // UTF-8 to UTF-16, a malformed sequence becoming U+FFFD.
 std::u16string utf16(const char* text);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "kabo/win32/text.h"
 #include "wide.h"
 
 namespace carrier {
@@ -62,7 +63,7 @@ DialogWindow::~DialogWindow()
     if (hwnd_ != nullptr && !modal_) DestroyWindow(hwnd_);
 }
 
-int DialogWindow::runModal(HWND owner)
+int DialogWindow::run_modal(HWND owner)
 {
     modal_ = true;
     const INT_PTR result =
@@ -94,7 +95,7 @@ void DialogWindow::keep_windows1252(HWND edit)
     // with the platform's warning sound.
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    if (fitsCodePage(text, 1252)) return;
+    if (kabo::win32::fits_code_page(text, 1252)) return;
     DWORD caret = 0;
     SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
     std::wstring kept;
@@ -103,7 +104,7 @@ void DialogWindow::keep_windows1252(HWND edit)
         // A surrogate pair is one character, never in Windows-1252.
         const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
         const std::wstring character = text.substr(i, pair ? 2 : 1);
-        if (fitsCodePage(character, 1252)) {
+        if (kabo::win32::fits_code_page(character, 1252)) {
             kept += character;
             if (i < caret) ++kept_before_caret;
         }

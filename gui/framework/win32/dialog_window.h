@@ -39,13 +39,13 @@ public:
 
     // DialogBoxIndirectParamW: the value given to end(), -1 when the window
     // cannot be built.
-    int runModal(HWND owner);
+    int run_modal(HWND owner);
     // CreateDialogIndirectParamW, then shown.
     bool create(HWND owner);
     void end(int result);
 
     HWND hwnd() const { return hwnd_; }
-    const DialogTemplate& dialogTemplate() const { return dialog_; }
+    const DialogTemplate& dialog_template() const { return dialog_; }
 
     // For the dialog procedure.
     std::intptr_t dispatch(HWND hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam, bool& handled);

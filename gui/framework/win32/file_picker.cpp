@@ -10,7 +10,7 @@
 
 namespace carrier {
 
-bool runPicker(PickerDialog& dialog)
+bool run_picker(PickerDialog& dialog)
 {
     // The platform's filter: pairs of texts, each ended by NUL, the list by another.
     std::wstring filter = wide(dialog.filter);

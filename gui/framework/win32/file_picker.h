@@ -21,6 +21,6 @@ struct PickerDialog {
 
 // GetOpenFileNameW or GetSaveFileNameW: true when the user confirmed a
 // file, which is then in `dialog.chosen`.
-bool runPicker(PickerDialog& dialog);
+bool run_picker(PickerDialog& dialog);
 
 }  // namespace carrier

@@ -6,20 +6,21 @@
 
 #include <memory>
 
+#include "kabo/win32/text.h"
 #include "wide.h"
 
 namespace carrier {
 
-std::intptr_t defaultWindowProc(HWND window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
+std::intptr_t default_window_proc(HWND window, unsigned message, std::uintptr_t wParam, std::intptr_t lParam)
 {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-HWND dialogItem(HWND dialog, int id) { return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr; }
+HWND dialog_item(HWND dialog, int id) { return dialog != nullptr ? GetDlgItem(dialog, id) : nullptr; }
 
 namespace {
 
-std::wstring wideWindowText(HWND window)
+std::wstring wide_window_text(HWND window)
 {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
@@ -28,35 +29,41 @@ std::wstring wideWindowText(HWND window)
 
 }  // namespace
 
-std::string windowText(HWND window) { return utf8(wideWindowText(window)); }
+std::string window_text(HWND window) { return utf8(wide_window_text(window)); }
 
-void setWindowText(HWND window, const std::string& text) { SetWindowTextW(window, wide(text).c_str()); }
+void set_window_text(HWND window, const std::string& text) { SetWindowTextW(window, wide(text).c_str()); }
 
-std::string windowTextWindows1252(HWND window) { return toCodePage(wideWindowText(window), 1252); }
-
-void setWindowTextWindows1252(HWND window, const std::string& bytes)
+std::string window_text_windows1252(HWND window)
 {
-    SetWindowTextW(window, fromCodePage(bytes, 1252).c_str());
+    return kabo::win32::to_code_page(wide_window_text(window), 1252, kabo::win32::Unmappable::question_mark);
 }
 
-void setFocusSelectingAll(HWND edit)
+void set_window_text_windows1252(HWND window, const std::string& bytes)
 {
-    SetFocus(edit);
-    SendMessageW(edit, EM_SETSEL, 0, -1);
+    SetWindowTextW(window, kabo::win32::from_code_page(bytes, 1252).c_str());
 }
 
-void limitEditText(HWND edit, int characters) { SendMessageW(edit, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0); }
+void focus_and_select(HWND control)
+{
+    SetFocus(control);
+    SendMessageW(control, EM_SETSEL, 0, -1);
+}
 
-int messageBox(HWND owner, const std::string& text, const std::string& caption, unsigned type)
+void limit_text(HWND control, int max_chars)
+{
+    SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(max_chars), 0);
+}
+
+int message_box(HWND owner, const std::string& text, const std::string& caption, unsigned type)
 {
     return MessageBoxW(owner, wide(text).c_str(), wide(caption).c_str(), type);
 }
 
-HWND activeWindow() { return GetActiveWindow(); }
+HWND active_window() { return GetActiveWindow(); }
 
-bool isIconic(HWND window) { return IsIconic(window) != FALSE; }
+bool is_iconic(HWND window) { return IsIconic(window) != FALSE; }
 
-void clientSize(HWND window, int& width, int& height)
+void client_size(HWND window, int& width, int& height)
 {
     RECT client{};
     GetClientRect(window, &client);
@@ -64,7 +71,7 @@ void clientSize(HWND window, int& width, int& height)
     height = client.bottom - client.top;
 }
 
-void mapDialogRect(HWND dialog, int& left, int& top, int& right, int& bottom)
+void map_dialog_rect(HWND dialog, int& left, int& top, int& right, int& bottom)
 {
     RECT rect{left, top, right, bottom};
     MapDialogRect(dialog, &rect);
@@ -74,22 +81,22 @@ void mapDialogRect(HWND dialog, int& left, int& top, int& right, int& bottom)
     bottom = rect.bottom;
 }
 
-int systemMetric(int index) { return GetSystemMetrics(index); }
+int system_metric(int index) { return GetSystemMetrics(index); }
 
-HICON loadIcon(unsigned id, int size)
+HICON load_icon(unsigned id, int size)
 {
     return static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(id), IMAGE_ICON, size, size, LR_SHARED));
 }
 
-HMENU__* systemMenu(HWND window) { return GetSystemMenu(window, FALSE); }
+HMENU__* system_menu(HWND window) { return GetSystemMenu(window, FALSE); }
 
-bool appendMenu(HMENU__* menu, unsigned flags, unsigned id, const std::string& text)
+bool append_menu(HMENU__* menu, unsigned flags, unsigned id, const std::string& text)
 {
     return AppendMenuW(menu, flags, id, (flags & MF_SEPARATOR) != 0 ? nullptr : wide(text).c_str()) != FALSE;
 }
 
-void acceptFiles(HWND window, bool accept) { DragAcceptFiles(window, accept ? TRUE : FALSE); }
+void accept_files(HWND window, bool accept) { DragAcceptFiles(window, accept ? TRUE : FALSE); }
 
 PaintSession::PaintSession(HWND window) : window_(window)
 {
@@ -102,9 +109,11 @@ PaintSession::~PaintSession()
     if (dc_ != nullptr) EndPaint(window_, reinterpret_cast<PAINTSTRUCT*>(paint_));
 }
 
-bool drawIcon(HDC dc, int x, int y, HICON icon) { return DrawIcon(dc, x, y, icon) != FALSE; }
+bool draw_icon(HDC dc, int x, int y, HICON icon) { return DrawIcon(dc, x, y, icon) != FALSE; }
 
-int runMessageLoop()
+// Until WM_QUIT, with the dialog manager's keys for the active dialog; the
+// exit code that WM_QUIT carries.
+int run_message_loop()
 {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -115,7 +124,7 @@ int runMessageLoop()
     return static_cast<int>(message.wParam);
 }
 
-std::vector<std::string> commandLineArguments()
+std::vector<std::string> command_line_arguments()
 {
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
@@ -125,7 +134,7 @@ std::vector<std::string> commandLineArguments()
     return after_name;
 }
 
-std::string programBaseName()
+std::string program_base_name()
 {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -143,10 +152,10 @@ std::string programBaseName()
     return utf8(name);
 }
 
-std::optional<FileStatus> fileStatus(const std::string& name)
+std::optional<FileStatus> file_status(const std::string& name)
 {
     if (name.empty()) return std::nullopt;
-    const std::wstring path = longPath(wide(name));
+    const std::wstring path = kabo::win32::long_path(wide(name));
     WIN32_FILE_ATTRIBUTE_DATA found{};
     if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found) == FALSE) return std::nullopt;
     FileStatus status;
@@ -159,7 +168,7 @@ std::optional<FileStatus> fileStatus(const std::string& name)
     return status;
 }
 
-bool confirmReplace(HWND owner, const std::string& path, unsigned language)
+bool confirm_replace(HWND owner, const std::string& path, unsigned language)
 {
     std::wstring name = wide(path);
     if (const std::size_t folder = name.find_last_of(L"\\/"); folder != std::wstring::npos) name.erase(0, folder + 1);

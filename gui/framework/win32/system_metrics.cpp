@@ -3,4 +3,4 @@
 #include "afxtypes.h"
 #include "win32/native.h"
 
-int GetSystemMetrics(int index) { return carrier::systemMetric(index); }
+int GetSystemMetrics(int index) { return carrier::system_metric(index); }

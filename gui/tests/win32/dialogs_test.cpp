@@ -49,8 +49,8 @@ std::string utf8_of(const fs::path& path)
 // mapped by the dialog's own units.
 probe::Rect placed(HWND dialog, const ControlTemplate& control)
 {
-    const probe::Rect origin = probe::mapDialogRect(dialog, {control.x, control.y, 0, 0});
-    const probe::Rect size = probe::mapDialogRect(dialog, {0, 0, control.cx, control.cy});
+    const probe::Rect origin = probe::map_dialog_rect(dialog, {control.x, control.y, 0, 0});
+    const probe::Rect size = probe::map_dialog_rect(dialog, {0, 0, control.cx, control.cy});
     return {origin.left, origin.top, origin.left + size.right, origin.top + size.bottom};
 }
 
@@ -99,9 +99,9 @@ TEST_P(EveryDialog, ControlsSitWhereTheTemplatePutsThemByTheDialogsOwnUnits)
     HWND hwnd = window.GetSafeHwnd();
     ASSERT_NE(hwnd, nullptr);
 
-    const auto [base_x, base_y] = probe::baseUnits(hwnd);
+    const auto [base_x, base_y] = probe::base_units(hwnd);
     const probe::Rect client = probe::clientRect(hwnd);
-    EXPECT_EQ(client, probe::mapDialogRect(hwnd, {0, 0, dialog->cx, dialog->cy}));
+    EXPECT_EQ(client, probe::map_dialog_rect(hwnd, {0, 0, dialog->cx, dialog->cy}));
     std::printf("%s: base units %d x %d, client %d x %d pixels\n", GetParam().name, base_x, base_y, client.right,
                 client.bottom);
     // The template's styles, and what the platform adds to every dialog:
@@ -145,7 +145,7 @@ TEST(MainWindow, HasItsIconAndASystemMenuEndingWithAboutKabo)
     ASSERT_TRUE(dlg.Create(IDD_CONVERTER_DIALOG));
     EXPECT_TRUE(probe::hasWindowIcon(dlg.GetSafeHwnd(), true));
     EXPECT_TRUE(probe::hasWindowIcon(dlg.GetSafeHwnd(), false));
-    const auto items = probe::systemMenu(dlg.GetSafeHwnd());
+    const auto items = probe::system_menu(dlg.GetSafeHwnd());
     ASSERT_GE(items.size(), 3u);
     EXPECT_TRUE(items[items.size() - 2].separator);
     EXPECT_EQ(items.back().id, static_cast<unsigned>(IDM_ABOUTBOX));
@@ -157,7 +157,7 @@ TEST(MainWindow, HasItsIconAndASystemMenuEndingWithAboutKabo)
 
     CAboutDlg about;
     ASSERT_TRUE(about.Create(IDD_ABOUTBOX));
-    EXPECT_TRUE(probe::systemMenu(about.GetSafeHwnd()).empty() ||
+    EXPECT_TRUE(probe::system_menu(about.GetSafeHwnd()).empty() ||
                 (probe::style(about.GetSafeHwnd()) & WS_SYSMENU) == 0);
 }
 

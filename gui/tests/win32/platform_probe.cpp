@@ -45,7 +45,7 @@ Rect clientRect(HWND dialog)
     return {rect.left, rect.top, rect.right, rect.bottom};
 }
 
-Rect mapDialogRect(HWND dialog, Rect units)
+Rect map_dialog_rect(HWND dialog, Rect units)
 {
     RECT rect{units.left, units.top, units.right, units.bottom};
     MapDialogRect(dialog, &rect);
@@ -74,14 +74,14 @@ void setText(HWND window, const std::string& text)
     SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide(text).c_str()));
 }
 
-std::pair<int, int> baseUnits(HWND dialog)
+std::pair<int, int> base_units(HWND dialog)
 {
     RECT rect{0, 0, 4, 8};
     MapDialogRect(dialog, &rect);
     return {rect.right, rect.bottom};
 }
 
-std::vector<MenuItem> systemMenu(HWND window)
+std::vector<MenuItem> system_menu(HWND window)
 {
     std::vector<MenuItem> items;
     HMENU menu = GetSystemMenu(window, FALSE);

@@ -35,7 +35,7 @@ struct Control {
 Control control(HWND dialog, int id, int nth = 0);
 Rect clientRect(HWND dialog);
 // The dialog's own mapping of dialog units, as MapDialogRect gives it.
-Rect mapDialogRect(HWND dialog, Rect units);
+Rect map_dialog_rect(HWND dialog, Rect units);
 std::uint32_t style(HWND window);
 std::string text(HWND window);
 // Whether a static control shows an icon (STM_GETICON), or a window has
@@ -45,14 +45,14 @@ bool hasWindowIcon(HWND window, bool big);
 void setText(HWND window, const std::string& text);
 // The base units of the dialog's font: what 4 horizontal and 8 vertical
 // dialog units are in pixels.
-std::pair<int, int> baseUnits(HWND dialog);
+std::pair<int, int> base_units(HWND dialog);
 
 struct MenuItem {
     bool separator = false;
     unsigned id = 0;
     std::string text;
 };
-std::vector<MenuItem> systemMenu(HWND window);
+std::vector<MenuItem> system_menu(HWND window);
 
 // Sends `window` a WM_DROPFILES as Explorer does: files (UTF-8) dropped at
 // `x`, `y` of its client area.

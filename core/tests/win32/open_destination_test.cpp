@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// Opening the destination: as another program's sharing modes allow a
+// write, refused when read-only, and reachable by any name, also beyond
+// MAX_PATH.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "replace_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kabo_test::Bytes;
+using kabo_test::ReplaceTest;
+
+// Another program holds the destination open with these sharing modes.
+struct Holder {
+    DWORD sharing;
+    int result;
+    bool replaced;  // else unchanged
+};
+
+class HeldOpenTest : public ReplaceTest, public ::testing::WithParamInterface<Holder> {};
+
+TEST_P(HeldOpenTest, ConvertsAsItsSharingAllowsAWrite)
+{
+    const Holder holder = GetParam();
+    HANDLE held =
+        CreateFileW(destination.wstring().c_str(), GENERIC_READ, holder.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(kabo_test::convert(source, destination), holder.result);
+    CloseHandle(held);
+    if (holder.replaced)
+        EXPECT_EQ(kabo_test::database_record(kabo_test::read_file(destination)), bitmap);
+    else
+        EXPECT_EQ(kabo_test::read_file(destination), old);
+    EXPECT_EQ(folder.entries().size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sharing, HeldOpenTest,
+                         ::testing::Values(Holder{FILE_SHARE_READ, kabo::destination_unopenable, false},
+                                           Holder{FILE_SHARE_READ | FILE_SHARE_WRITE, kabo::ok, true},
+                                           Holder{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kabo::ok,
+                                                  true}));
+
+TEST_F(ReplaceTest, ReadOnlyDestinationIsRefusedUnchanged)
+{
+    ASSERT_TRUE(SetFileAttributesW(destination.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
+    HANDLE probe =
+        CreateFileW(destination.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        GTEST_SKIP() << "this user may write read-only files here (Wine run as root)";
+    }
+    EXPECT_EQ(kabo_test::convert(source, destination), kabo::destination_unopenable);
+    EXPECT_EQ(kabo_test::read_file(destination), old);
+    EXPECT_EQ(folder.entries().size(), 2u);
+}
+
+TEST_F(ReplaceTest, NamesOutsideTheCodePageAndBeyondMaxPathWork)
+{
+    const fs::path base =
+        folder / fs::u8path("\xe6\x97\xa5\xe6\x9c\xac \xd0\x9b\xd0\xbe\xd0\xb3\xd0\xbe");  // 日本 Лого
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    std::wstring long_folder = L"\\\\?\\" + fs::absolute(base).wstring();
+    fs::path deep = base;
+    for (int i = 0; i < 6; ++i) {
+        long_folder += L"\\" + std::wstring(40, L'd');
+        deep /= std::wstring(40, L'd');
+        ASSERT_TRUE(CreateDirectoryW(long_folder.c_str(), nullptr));
+    }
+    const std::wstring name = fs::u8path("\xd0\x9b\xd0\xbe\xd0\xb3\xd0\xbe.pdb").wstring();
+    const fs::path target = deep / name;
+    ASSERT_GT(target.wstring().size(), std::size_t{MAX_PATH});
+    ASSERT_EQ(kabo_test::convert(source, target), kabo::ok);
+    ASSERT_EQ(kabo_test::convert(source, target), kabo::ok);  // and replaced
+    const std::wstring long_target = long_folder + L"\\" + name;
+    HANDLE file = CreateFileW(long_target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size{};
+    GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    EXPECT_EQ(size.QuadPart, static_cast<LONGLONG>(86 + bitmap.size()));
+    // Removed through the long form, which the folder's own removal may not use.
+    DeleteFileW(long_target.c_str());
+    for (int i = 0; i < 6; ++i) {
+        RemoveDirectoryW(long_folder.c_str());
+        long_folder.resize(long_folder.find_last_of(L'\\'));
+    }
+}
+
+}  // namespace
