@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The signals that ask kabo-en to end (HUP, INT, QUIT, TERM) are held back
-# in every thread of the running program, so that none cuts a conversion
+# The signals that would end kabo-en (HUP, INT, QUIT, TERM, and USR1, USR2,
+# PIPE, ALRM, XCPU, VTALRM among the others) are held back in every thread
+# of the running program, so that none cuts a conversion
 # short in whatever thread the kernel would deliver it to; the event loop
 # takes them and the program then ends by the signal, from its main window
 # and from a nested modal dialog alike.
@@ -11,12 +12,13 @@ program=$1
 export XDG_CONFIG_HOME="$x_session_dir/config"
 fail() { echo "FAIL: $*" >&2; kill -KILL "${pid:-}" 2>/dev/null; exit 1; }
 
-# held PID: whether every thread of PID blocks signals 1, 2, 3 and 15.
+# held PID: whether every thread of PID blocks those signals (1, 2, 3, 10,
+# 12, 13, 14, 15, 24, 26: bit N-1 for signal N).
 held() {
-  local task mask
+  local task mask expected=$((0x2807A07))
   for task in /proc/"$1"/task/*; do
     mask=$(awk '/^SigBlk:/ { print $2 }' "$task/status")
-    (((0x$mask & 0x4007) == 0x4007)) || { echo "thread $(cat "$task/comm") blocks only $mask"; return 1; }
+    (((0x$mask & expected) == expected)) || { echo "thread $(cat "$task/comm") blocks only $mask"; return 1; }
   done
 }
 
@@ -29,13 +31,18 @@ ends_by() {
   [ "$status" -eq $((128 + $(kill -l "$2"))) ] || fail "after SIG$2 kabo-en ended with status $status"
 }
 
-"$program" &
+env --default-signal=HUP,INT,QUIT "$program" &
 pid=$!
 wait_for_window "KABO - EN" >/dev/null || fail "the window KABO - EN did not appear"
 why=$(held "$pid") || fail "$why"
 ends_by "$pid" TERM
 
-"$program" &
+env --default-signal=HUP,INT,QUIT "$program" &
+pid=$!
+wait_for_window "KABO - EN" >/dev/null || fail "the window KABO - EN did not appear"
+ends_by "$pid" ALRM
+
+env --default-signal=HUP,INT,QUIT "$program" &
 pid=$!
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 xdotool windowactivate --sync "$main"
@@ -43,5 +50,13 @@ wait_for_focus "KABO - EN: Convert" || fail "the main window did not take the ke
 xdotool key Return
 wait_for_window "Error" >/dev/null || fail "Enter on the empty form showed no error dialog"
 why=$(held "$pid") || fail "with the error dialog open: $why"
-ends_by "$pid" INT
-echo "PASS: HUP, INT, QUIT and TERM held in every thread; TERM and INT end kabo-en through its event loop"
+ends_by "$pid" USR1
+
+# A signal that was ignored when kabo-en started (nohup's HUP) stays ignored.
+env --default-signal=INT,QUIT --ignore-signal=HUP "$program" &
+pid=$!
+wait_for_window "KABO - EN" >/dev/null || fail "the window KABO - EN did not appear"
+kill -HUP "$pid"
+ends_by "$pid" TERM  # ended by TERM, not by the HUP before it
+echo "PASS: every signal that would end kabo-en held in every thread; TERM, ALRM and USR1 end it through its" \
+  "event loop, an ignored HUP does not"

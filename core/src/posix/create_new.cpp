@@ -20,12 +20,12 @@ namespace {
 
 // Removes the file that `fd` opened, which this conversion has just created
 // through a link, if its name still leads to it and it is still empty.
-void remove_created(int fd)
+void remove_created(int fd, const char* path)
 {
     Location where;
     struct stat named {};
     struct stat opened {};
-    if (!locate(fd, where) || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!locate(fd, path, where) || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     const bool same = ::fstat(fd, &opened) != 0 || is_same_file(opened, named);
     if (same && S_ISREG(named.st_mode) && named.st_size == 0) ::unlinkat(where.folder.get(), where.name.c_str(), 0);
@@ -46,11 +46,13 @@ int create_through_link(const char* path, const struct stat& source, std::span<c
     else if (!S_ISREG(made.st_mode))
         return write_through(fd, contents);
     else if (made.st_size != 0)
-        // The target appeared meanwhile: an existing file like any other.
-        return is_same_file(made, source) ? same_file : replace_regular(fd, made, contents);
+        // The target appeared meanwhile (or the link leads through /proc to
+        // a file that is open already): looked at again as an existing file.
+        return is_same_file(made, source) ? same_file : start_over;
     else
-        result = replace_regular(fd, made, contents);
-    if (result != ok && fd) remove_created(fd.get());
+        // The signals are held back: no waiting for another's lock.
+        result = replace_regular(fd, path, made, contents, false);
+    if (result != ok && fd) remove_created(fd.get(), path);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "file_ops.h"
 #include "kabo/convert.h"
@@ -23,29 +24,56 @@ bool is_number(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 10;
 }
 
-// The descriptor of this process that `path` names through the kernel's
-// /proc (/dev/stdout, /dev/fd/3, /proc/self/fd/3, or a link to one of
-// those), or -1. The links up to that folder are read only to tell which
-// descriptor it is; nothing is opened through them.
-int named_descriptor(const char* path)
+bool on_process_root(const char* folder)
 {
-    const std::string own = "/proc/" + std::to_string(::getpid());
+    constexpr ino_t proc_root_inode = 1;  // the root of every mount of the process file system
+    struct stat status {};
+    return ::stat(folder, &status) == 0 && status.st_ino == proc_root_inode;
+}
+
+// Which file `path` names, where a magic link of /proc lies on its way (or
+// the kernel cannot say whether one does): one of this process's own
+// descriptors (/dev/stdout, /dev/fd/3, /proc/self/fd/3, /proc/thread-self/fd/3,
+// or a link to one of those), any other file (through /proc/self/cwd,
+// /proc/PID/root, another process's descriptor...), no file yet, or
+// undecided. The links are read only to tell which it is; nothing is opened
+// through them.
+struct Named {
+    enum Kind { other_file, own_descriptor, missing, undecided } kind;
+    int fd = -1;
+};
+
+Named named_file(const char* path)
+{
+    // This process as the kernel's /proc names it, which getpid() does not
+    // in a PID namespace that sees its parent's /proc.
+    char self[PATH_MAX];
+    const bool has_self = ::realpath("/proc/self", self) != nullptr && on_process_file_system(self);
+    const std::string own = has_self ? self : "";
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         const FolderAndName step = split_path(current);
         char folder[PATH_MAX];
-        if (::realpath(step.folder.c_str(), folder) == nullptr) return -1;
+        if (::realpath(step.folder.c_str(), folder) == nullptr)
+            return {errno == ENOENT || errno == ENOTDIR ? Named::missing : Named::undecided};
         const std::string here = folder;
-        const bool descriptors = here == own + "/fd" || (here.rfind(own + "/task/", 0) == 0 && here.size() > 3 &&
-                                                         here.compare(here.size() - 3, 3, "/fd") == 0);
-        if (descriptors && is_number(step.name) && on_process_file_system(folder)) return std::stoi(step.name);
+        const bool on_proc = on_process_file_system(folder);
+        if (on_proc && has_self && is_number(step.name) &&
+            (here == own + "/fd" ||
+             (here.rfind(own + "/task/", 0) == 0 && here.compare(here.size() - 3, 3, "/fd") == 0)))
+            return {Named::own_descriptor, std::stoi(step.name)};
         char target[PATH_MAX];
         const ssize_t length = ::readlink((here + "/" + step.name).c_str(), target, sizeof target);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof target) return -1;
+        if (length < 0 && errno == EINVAL) return {Named::other_file};  // not a link
+        if (length < 0) return {errno == ENOENT ? Named::missing : Named::undecided};
+        if (static_cast<std::size_t>(length) >= sizeof target) return {Named::undecided};
+        // Every link of /proc below its root (self, thread-self, mounts) is
+        // a magic one, which leads to its file without a name on the way.
+        if (on_proc && !on_process_root(folder)) return {has_self ? Named::other_file : Named::undecided};
         const std::string link(target, static_cast<std::size_t>(length));
         current = link[0] == '/' ? link : here + "/" + link;
     }
-    return -1;
+    return {Named::undecided};
 }
 
 // The kernel's fs.protected_regular or fs.protected_fifos setting; where it
@@ -61,14 +89,19 @@ int protection_level(const struct stat& file)
 
 }  // namespace
 
-bool locate(int fd, Location& where)
+bool locate(int fd, const char* path, Location& where)
 {
     DescriptorPath self;
-    if (!descriptor_path(fd, self)) return false;
-    char path[PATH_MAX];
-    const ssize_t length = ::readlink(self.data(), path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/') return false;
-    FolderAndName found = split_path(std::string(path, static_cast<std::size_t>(length)));
+    char found_path[PATH_MAX];
+    if (descriptor_path(fd, self)) {
+        const ssize_t length = ::readlink(self.data(), found_path, sizeof found_path);
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof found_path || found_path[0] != '/') return false;
+        found_path[length] = '\0';
+    }
+    else if (::realpath(path, found_path) == nullptr) {
+        return false;
+    }
+    FolderAndName found = split_path(found_path);
     where.name = std::move(found.name);
     where.folder = UniqueFd(::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // What the name says is believed only where it names the very file.
@@ -78,17 +111,25 @@ bool locate(int fd, Location& where)
            ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
 }
 
+bool still_named(const char* path, int fd)
+{
+    struct stat named {};
+    struct stat opened {};
+    return ::stat(path, &named) == 0 && ::fstat(fd, &opened) == 0 && opened.st_nlink > 0 &&
+           is_same_file(named, opened);
+}
+
 // Whether the kernel would refuse "> path" for the regular file or FIFO open
 // as `fd`: in a sticky folder, a file that belongs neither to this user nor
 // to the folder's owner, where the folder is writable for all (or for its
 // group, at level 2). The kernel applies that only to opens that may create
 // a file, which a replacement does not make; so it is asked here.
-bool sticky_folder_refuses(int fd, const struct stat& file)
+bool sticky_folder_refuses(int fd, const char* path, const struct stat& file)
 {
     if ((!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) || file.st_uid == ::geteuid()) return false;
     Location where;
     struct stat folder {};
-    if (!locate(fd, where) || ::fstat(where.folder.get(), &folder) != 0) return false;
+    if (!locate(fd, path, where) || ::fstat(where.folder.get(), &folder) != 0) return true;
     if ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == file.st_uid) return false;
     const int level = protection_level(file);
     return level >= 1 && ((folder.st_mode & S_IWOTH) != 0 || (level >= 2 && (folder.st_mode & S_IWGRP) != 0));
@@ -97,13 +138,15 @@ bool sticky_folder_refuses(int fd, const struct stat& file)
 namespace {
 
 // A FIFO without a reader at `path`: whether opening it may wait for one,
-// as "> path" would, or the kernel would refuse it at once.
-bool fifo_may_wait(const char* path)
+// as "> path" would, or the kernel would refuse it at once. `resolve` as
+// for the open itself.
+bool fifo_may_wait(const char* path, std::uint64_t resolve)
 {
     open_how how{};
     how.flags = O_PATH | O_CLOEXEC;
-    how.resolve = RESOLVE_NO_MAGICLINKS;
-    const long found = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+    how.resolve = resolve;
+    const long found = resolve != 0 ? ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how)
+                                    : ::open(path, O_PATH | O_CLOEXEC);
     if (found < 0) return false;
     const UniqueFd fd(static_cast<int>(found));
     struct stat status {};
@@ -111,7 +154,7 @@ bool fifo_may_wait(const char* path)
         errno = ENXIO;  // a socket, or a device without its hardware
         return false;
     }
-    if (sticky_folder_refuses(fd.get(), status)) {
+    if (sticky_folder_refuses(fd.get(), path, status)) {
         errno = EACCES;
         return false;
     }
@@ -120,49 +163,74 @@ bool fifo_may_wait(const char* path)
 
 }  // namespace
 
-// Opens an existing destination for writing, without creating or emptying
-// it. A path through a descriptor link of /proc (as /dev/stdout is) stands
-// for a file that is already open, which must be written, not replaced:
-// `through_descriptor` tells that case.
-UniqueFd open_existing(const char* path, bool& through_descriptor)
+namespace {
+
+// Opens `path` for writing, not blocking: a FIFO without a reader must first
+// be checked for the protection of sticky folders, which the kernel would
+// apply to "> path"; then opened again, waiting for a reader as "> path"
+// waits. `resolve` is openat2's (0: a plain open).
+UniqueFd open_writable(const char* path, std::uint64_t resolve)
 {
-    // Not blocking: a FIFO without a reader must first be checked for the
-    // protection of sticky folders, which the kernel would apply to "> path".
     constexpr int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
     open_how how{};
     how.flags = flags | O_NONBLOCK;
-    how.resolve = RESOLVE_NO_MAGICLINKS;
-    long fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
-    through_descriptor = false;
+    how.resolve = resolve;
+    const auto open_with = [&] {
+        return resolve != 0 ? ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how)
+                            : static_cast<long>(::open(path, static_cast<int>(how.flags)));
+    };
+    long fd = open_with();
     if (fd < 0 && errno == ENXIO) {
-        if (!fifo_may_wait(path)) return UniqueFd();
-        how.flags = flags;  // waits for a reader, as "> path" waits
-        fd = ::syscall(SYS_openat2, AT_FDCWD, path, &how, sizeof how);
+        if (!fifo_may_wait(path, resolve)) return UniqueFd();
+        how.flags = flags;
+        fd = open_with();
     }
-    if (fd >= 0) {
-        UniqueFd opened(static_cast<int>(fd));
-        const int mode = ::fcntl(opened.get(), F_GETFL);
-        if (mode < 0 || ::fcntl(opened.get(), F_SETFL, mode & ~O_NONBLOCK) != 0) return UniqueFd();
-        return opened;
+    if (fd < 0) return UniqueFd();
+    UniqueFd opened(static_cast<int>(fd));
+    const int mode = ::fcntl(opened.get(), F_GETFL);
+    if (mode < 0 || ::fcntl(opened.get(), F_SETFL, mode & ~O_NONBLOCK) != 0) return UniqueFd();
+    return opened;
+}
+
+// This process's descriptor `own`, for writing where it stands.
+UniqueFd own_descriptor(int own)
+{
+    const int mode = ::fcntl(own, F_GETFL);
+    if (mode < 0) return UniqueFd();
+    if ((mode & O_ACCMODE) == O_RDONLY) {
+        errno = EBADF;
+        return UniqueFd();
     }
-    // ELOOP is a descriptor link (or a real loop, which the plain open
-    // refuses again); the others say that the kernel has no openat2.
-    if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG) return UniqueFd();
-    through_descriptor = errno == ELOOP;
-    if (through_descriptor) {
-        // This process's own descriptor: the very open file, with its
-        // offset and append mode, as a program writing there would use it.
-        if (const int own = named_descriptor(path); own >= 0) {
-            const int mode = ::fcntl(own, F_GETFL);
-            if (mode < 0) return UniqueFd();
-            if ((mode & O_ACCMODE) == O_RDONLY) {
-                errno = EBADF;
-                return UniqueFd();
-            }
-            return UniqueFd(::fcntl(own, F_DUPFD_CLOEXEC, 0));
-        }
+    return UniqueFd(::fcntl(own, F_DUPFD_CLOEXEC, 0));
+}
+
+}  // namespace
+
+UniqueFd open_existing(const char* path, bool& through_descriptor)
+{
+    through_descriptor = false;
+    // Most paths have no magic link of /proc on their way: an ordinary file.
+    UniqueFd fd = open_writable(path, RESOLVE_NO_MAGICLINKS);
+    if (fd) return fd;
+    // ELOOP is a magic link (or a real loop, which the plain open refuses
+    // again); the others say that the kernel has no openat2 (older kernels,
+    // or a sandbox that refuses it).
+    if (errno != ELOOP && errno != ENOSYS && errno != EPERM && errno != EINVAL && errno != E2BIG) return fd;
+    // Which file that is, before anything is opened: opening the file
+    // behind a descriptor of this process again, let alone replacing it,
+    // would lose what was written there before ("... /dev/stdout >> archive").
+    const Named named = named_file(path);
+    switch (named.kind) {
+    case Named::own_descriptor:
+        // The very open file, with its offset and append mode, as a program
+        // writing there would use it.
+        through_descriptor = true;
+        return own_descriptor(named.fd);
+    case Named::other_file: return open_writable(path, 0);
+    case Named::missing: errno = ENOENT; break;
+    case Named::undecided: errno = EIO; break;
     }
-    return UniqueFd(::open(path, flags));
+    return UniqueFd();
 }
 
 // The kernel refused to open an existing destination (permission, link

@@ -19,18 +19,25 @@ namespace kabo {
 // `through_descriptor` tells that case. Sets errno where it opens nothing.
 UniqueFd open_existing(const char* path, bool& through_descriptor);
 
-// Where the kernel found the file open as `fd`: its folder and its name
-// there. False where that cannot be told (no /proc or not the kernel's, an
-// unreachable name, a name that is now another file).
+// Where the file open as `fd`, opened through `path`, is: its folder and its
+// name there, as the kernel's /proc tells (else as `path` leads, without a
+// /proc). False where that cannot be told (an unreachable name, a name that
+// is now another file).
 struct Location {
     UniqueFd folder;
     std::string name;
 };
-bool locate(int fd, Location& where);
+bool locate(int fd, const char* path, Location& where);
+
+// Whether `path` still leads to the file open as `fd`: false once the file
+// has no name left or the name is another file's.
+bool still_named(const char* path, int fd);
 
 // Whether the kernel would refuse "> path" for the regular file or FIFO open
-// as `fd` (status `file`) in its sticky folder.
-bool sticky_folder_refuses(int fd, const struct stat& file);
+// as `fd` (status `file`) in its sticky folder. Where the folder cannot be
+// found, as the strictest setting would for any folder: another user's file
+// is refused.
+bool sticky_folder_refuses(int fd, const char* path, const struct stat& file);
 
 // The kernel refused to open an existing destination (permission, link
 // protection, a loop, a folder): destination_unopenable, or same_file where

@@ -13,38 +13,63 @@
 
 namespace kabo {
 
-int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsigned char> contents)
+namespace {
+
+// How a replacement ended short of its commit.
+enum class Fallback { none, rewrite, failed, start_over };
+
+// Replaces the file by a new one in `where`; on the way out the temporary
+// file is gone and the signals it held are let through again.
+Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct stat& old,
+                         std::span<const unsigned char> contents)
 {
-    Location where;
-    if (!locate(fd.get(), where)) return rewrite_in_place(fd, contents);
     Replacement next(where.folder.get());
     // No permission at all until it has the old file's.
     if (const int error = next.create(0); error != 0)
-        return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
-    if (!write_all(next.fd(), contents)) return destination_unwritable;
+        return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
+    if (!write_all(next.fd(), contents)) return Fallback::failed;
     switch (carry_over(next.fd(), fd.get(), old)) {
     case Carried::all: break;
     // A rewrite keeps the file, and with it its owner and group.
-    case Carried::owner_lost: return rewrite_in_place(fd, contents);
-    case Carried::failed: return destination_unwritable;
+    case Carried::owner_lost: return Fallback::rewrite;
+    case Carried::failed: return Fallback::failed;
     }
     const int error = next.replace(where.name, old);
-    if (error == 0) return ok;
-    if (error == ESTALE) return start_over;
-    return no_rename_here(error) ? rewrite_in_place(fd, contents) : destination_unwritable;
+    if (error == 0) return Fallback::none;
+    if (error == ESTALE) return Fallback::start_over;
+    return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
 }
 
-int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& source,
+}  // namespace
+
+int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
+                    bool may_wait)
+{
+    Location where;
+    if (!locate(fd.get(), path, where))
+        return still_named(path, fd.get()) ? rewrite_in_place(fd, path, contents, may_wait) : start_over;
+    // Renamed or removed since it was opened: what the name leads to now.
+    if (!still_named(path, fd.get())) return start_over;
+    switch (try_replacement(fd, where, old, contents)) {
+    case Fallback::none: return ok;
+    case Fallback::rewrite: return rewrite_in_place(fd, path, contents, may_wait);
+    case Fallback::failed: return destination_unwritable;
+    case Fallback::start_over: return start_over;
+    }
+    return destination_unwritable;
+}
+
+int write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
                    std::span<const unsigned char> contents)
 {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) return destination_unopenable;
-    if (!through_descriptor && sticky_folder_refuses(fd.get(), status)) return destination_unopenable;
+    if (!through_descriptor && sticky_folder_refuses(fd.get(), path, status)) return destination_unopenable;
     if (!S_ISREG(status.st_mode)) return write_through(fd, contents);
     // Checked before anything is written, which would lose the source.
     if (is_same_file(status, source)) return same_file;
     if (through_descriptor) return write_at_offset(fd, contents);
-    return replace_regular(fd, status, contents);
+    return replace_regular(fd, path, status, contents);
 }
 
 }  // namespace kabo

@@ -11,16 +11,18 @@
 
 namespace kabo {
 
-// Replaces the regular file open as `fd` (status `old`) by a complete new
-// one under the same name; rewrites it in place where no file can be
-// renamed over it or its owner cannot be kept. Returns ok,
-// destination_unwritable or start_over.
-int replace_regular(UniqueFd& fd, const struct stat& old, std::span<const unsigned char> contents);
+// Replaces the regular file open as `fd` (status `old`, opened through
+// `path`) by a complete new one under the same name; rewrites it in place
+// where no file can be renamed over it or its owner cannot be kept. Starts
+// over where `path` no longer leads to the file. `may_wait` as for
+// rewrite_in_place. Returns ok, destination_unwritable or start_over.
+int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
+                    bool may_wait = true);
 
-// Writes the existing destination open as `fd`; `through_descriptor` as
-// open_existing says. Returns ok, destination_unopenable, same_file,
+// Writes the existing destination `path`, open as `fd`; `through_descriptor`
+// as open_existing says. Returns ok, destination_unopenable, same_file,
 // destination_unwritable or start_over.
-int write_existing(UniqueFd& fd, bool through_descriptor, const struct stat& source,
+int write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
                    std::span<const unsigned char> contents);
 
 }  // namespace kabo

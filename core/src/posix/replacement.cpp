@@ -53,6 +53,8 @@ void flush_folder(int folder)
     // The folder was opened only as a place (O_PATH); syncing needs it open.
     const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!readable) return;  // a folder this user may not read: its entry is the kernel's to write
+    // Not reported: by now the new file is whole under its name and the old
+    // one gone, and a failure must leave the old destination as it was.
     while (::fsync(readable.get()) != 0 && errno == EINTR) {}
 }
 
@@ -106,14 +108,13 @@ void Replacement::remove_temporary_name()
 
 int Replacement::settle_rename(int error)
 {
-    if (error == 0) {
-        temporary_name_.clear();
-        flush_folder(folder_);
-    }
-    else {
+    if (error != 0) {
         remove_temporary_name();
+        return error;
     }
-    return error;
+    temporary_name_.clear();
+    flush_folder(folder_);
+    return 0;
 }
 
 int Replacement::replace(const std::string& name, const struct stat& expected)

@@ -33,7 +33,7 @@ int write_database_file(const char* path, const struct stat& source, std::span<c
         bool through_descriptor = false;
         UniqueFd fd = open_existing(path, through_descriptor);
         if (fd) {
-            result = write_existing(fd, through_descriptor, source, contents);
+            result = write_existing(fd, path, through_descriptor, source, contents);
             if (result != start_over) return result;
             continue;
         }

@@ -6,10 +6,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 
 #include "file_ops.h"
 #include "kabo/convert.h"
+#include "open_destination.h"
 #include "signal_guards.h"
 
 namespace kabo {
@@ -30,6 +33,26 @@ bool room_for(int fd, off_t offset, off_t length, bool reservable_only)
     return reserved == 0 || (!reservable_only && errno == EOPNOTSUPP);
 }
 
+// Takes the lock of the file open as `fd` without waiting for it, and tries
+// again after short pauses for three seconds in all: another rewrite holds
+// it for milliseconds, and a reader's lock (a shared one is enough) never
+// holds a conversion for longer. The pauses stay short, so that many
+// rewrites at once each get their turn. A file system without locks lets
+// the rewrite go ahead, as it always did.
+bool lock_for_rewrite(int fd, bool may_wait)
+{
+    constexpr long longest_pause_us = 16000, patience_us = 3000000;
+    long pause_us = 500;
+    for (long waited_us = 0;; waited_us += pause_us, pause_us = std::min(pause_us * 2, longest_pause_us)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;
+        if (!may_wait || waited_us >= patience_us) return false;
+        timespec pause{0, pause_us * 1000};
+        while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {}
+    }
+}
+
 }  // namespace
 
 int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
@@ -37,15 +60,14 @@ int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
     return write_all(fd.get(), contents) && fd.close() ? ok : destination_unwritable;
 }
 
-int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents)
+int rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait)
 {
     const auto length = static_cast<off_t>(contents.size());
     // A file system that cannot reserve space gives no such promise: refused.
     if (!room_for(fd.get(), 0, length, true)) return destination_unwritable;
-
-    // Two rewrites of one file never interleave. Where the file system has
-    // no locks, the rewrite goes ahead as before.
-    while (::flock(fd.get(), LOCK_EX) != 0 && errno == EINTR) {}
+    if (!lock_for_rewrite(fd.get(), may_wait)) return destination_unwritable;
+    // The file may have lost its name while the lock was awaited.
+    if (!still_named(path, fd.get())) return start_over;
     BlockedSignals quiet;
     if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0 || flush_data(fd.get()) != 0)
         return destination_unwritable;

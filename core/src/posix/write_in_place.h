@@ -18,8 +18,13 @@ int write_through(UniqueFd& fd, std::span<const unsigned char> contents);
 // be foreseen (the file-size limit, space for the new length) is checked
 // before the first old byte changes, so that such a failure leaves the file
 // as it was; only an I/O error or SIGKILL during the write itself can leave
-// it half old, half new. Returns ok or destination_unwritable.
-int rewrite_in_place(UniqueFd& fd, std::span<const unsigned char> contents);
+// it half old, half new. Two rewrites of one file never interleave: the
+// rewrite takes the file's lock, waiting for it a few seconds at most
+// (`may_wait`) and never with a signal held back, and leaves the file as it
+// was where another holds it longer. Where `path` no longer leads to the
+// file once the lock is taken, nothing is written. Returns ok,
+// destination_unwritable or start_over.
+int rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait = true);
 
 // Writes into a regular file that this process already has open, at the
 // descriptor's offset (its end where it appends), as any program writing to

@@ -183,6 +183,7 @@ struct StickyCase {
     int level;
     bool fifo;
     mode_t folder_mode;
+    bool via_cwd;  // named as /proc/self/cwd/x.pdb, a magic link of /proc on the way
     friend void PrintTo(const StickyCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -220,7 +221,8 @@ TEST_P(Sticky, AsTheShell)
     const int reader = c.fifo ? open(planted.c_str(), O_RDONLY | O_NONBLOCK) : -1;
 
     EXPECT_HELD(kabo_test::as_user(4321, 4321, {}, [&](Findings& found) {
-        const int result = convert(dir / "ring.mid", planted, 1);
+        if (c.via_cwd && chdir((dir / "tmp").c_str()) != 0) return found.expect(false, "cannot enter the folder");
+        const int result = convert(dir / "ring.mid", c.via_cwd ? "/proc/self/cwd/x.pdb" : planted, 1);
         found.expect(result == (refused ? kabo::destination_unopenable : kabo::ok),
                      std::string("the shell's > is ") + (refused ? "refused" : "allowed") + ", the conversion gave " +
                          std::to_string(result));
@@ -246,17 +248,19 @@ std::vector<StickyCase> sticky_cases()
     std::vector<StickyCase> cases;
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (int level = 0; level <= 2; ++level)
-            for (const char* kind : {"file", "fifo"})
-                for (const char* folder : {"world", "group"})
-                    all.push_back(std::string(kind) + "_" + std::to_string(level) + "_" + folder);
+        for (const char* way : {"", "_via_cwd"})
+            for (int level = 0; level <= 2; ++level)
+                for (const char* kind : {"file", "fifo"})
+                    for (const char* folder : {"world", "group"})
+                        all.push_back(std::string(kind) + "_" + std::to_string(level) + "_" + folder + way);
         return all;
     }();
     std::size_t i = 0;
-    for (int level = 0; level <= 2; ++level)
-        for (bool fifo : {false, true})
-            for (mode_t folder : {mode_t{01777}, mode_t{01775}})
-                cases.push_back(StickyCase{names[i++].c_str(), level, fifo, folder});
+    for (bool via_cwd : {false, true})
+        for (int level = 0; level <= 2; ++level)
+            for (bool fifo : {false, true})
+                for (mode_t folder : {mode_t{01777}, mode_t{01775}})
+                    cases.push_back(StickyCase{names[i++].c_str(), level, fifo, folder, via_cwd});
     return cases;
 }
 

@@ -10,10 +10,34 @@
 
 namespace carrier {
 
+namespace {
+
+// Whether `signal`, left as it is, ends the program: its action is the
+// default one, and that default is to end it. An ignored signal (nohup's
+// SIGHUP) stays ignored: held back, it would be queued and taken instead.
+bool ends_the_program(int signal)
+{
+    switch (signal) {
+    case SIGCHLD: case SIGCONT: case SIGSTOP: case SIGTSTP: case SIGTTIN: case SIGTTOU: case SIGURG: case SIGWINCH:
+    case SIGKILL:
+    case SIGSEGV: case SIGBUS: case SIGFPE: case SIGILL: case SIGTRAP: case SIGABRT: return false;
+    default: break;
+    }
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+           current.sa_handler == SIG_DFL;
+}
+
+}  // namespace
+
 TerminationSignals::TerminationSignals()
 {
     sigemptyset(&held_);
-    for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) sigaddset(&held_, signal);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        // Between SIGSYS and SIGRTMIN lie those the C library keeps for itself.
+        if (signal > SIGSYS && signal < SIGRTMIN) continue;
+        if (ends_the_program(signal)) sigaddset(&held_, signal);
+    }
     pthread_sigmask(SIG_BLOCK, &held_, &previous_);
 }
 

@@ -6,12 +6,15 @@
 
 namespace carrier {
 
-// Holds SIGHUP, SIGINT, SIGQUIT and SIGTERM back in every thread of the
-// program and takes them from the event loop instead, so that one arriving
-// during a conversion (which runs inside a click handler) waits until the
-// conversion is done: its files are then the old ones or the whole new ones.
-// A received signal ends every event loop; the program then ends by that
-// signal, as it would have without this.
+// Holds back, in every thread of the program, every signal that would end it
+// (SIGHUP, SIGINT, SIGTERM, SIGUSR1, SIGALRM, SIGPIPE, the real-time ones...,
+// each where it still has its default action), and takes them from the event
+// loop instead, so that one arriving during a conversion (which runs inside a
+// click handler) waits until the conversion is done: its files are then the
+// old ones or the whole new ones. A received signal ends every event loop;
+// the program then ends by that signal, as it would have without this. The
+// signals a fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT)
+// are left alone: held back, they would hide the fault.
 class TerminationSignals {
 public:
     // Blocks the signals for the calling thread and every thread it starts
