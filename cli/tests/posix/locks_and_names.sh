@@ -20,7 +20,8 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 holder=
 converter_pid=
-trap '{ [ -z "$holder" ] || kill "$holder" 2>/dev/null || true; }; { [ -z "$converter_pid" ] || kill -KILL "$converter_pid" 2>/dev/null || true; }
+trap '{ [ -z "$holder" ] || kill "$holder" 2>/dev/null || true; }
+  { [ -z "$converter_pid" ] || kill -KILL "$converter_pid" 2>/dev/null || true; }
   chmod -R u+rwx "$work"; rm -rf "$work"' EXIT
 
 # As another user where root runs this (the lock is then another user's),

@@ -41,8 +41,9 @@ public:
     // and the folder's entries after.
     //
     // Closes the file and renames it over `name`, provided `name` still is
-    // the file described by `expected`. Returns 0 or an errno value: ESTALE when `name` has meanwhile become another file. On
-    // failure no new name is left.
+    // the file described by `expected`. Returns 0 or an errno value: ESTALE
+    // when `name` has meanwhile become another file. On failure no new name
+    // is left.
     int replace(const std::string& name, const struct stat& expected);
 
     // Closes the file and gives it `name`, which must not exist yet (EEXIST
