@@ -46,8 +46,8 @@ int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std:
                     bool may_wait)
 {
     Location where;
-    if (!locate(fd.get(), path, where))
-        return still_named(path, fd.get()) ? rewrite_in_place(fd, path, contents, may_wait) : start_over;
+    // The rewrite checks the name itself, once it holds the lock.
+    if (!locate(fd.get(), path, where)) return rewrite_in_place(fd, path, contents, may_wait);
     // Renamed or removed since it was opened: what the name leads to now.
     if (!still_named(path, fd.get())) return start_over;
     switch (try_replacement(fd, where, old, contents)) {
