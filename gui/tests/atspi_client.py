@@ -6,6 +6,8 @@
 #                                 "active NAME" (a window); "ready" once it listens
 #   atspi_client.py dump          prints every object of kabo-en's windows:
 #                                 "ROLE|NAME|STATES|TEXT"
+#   atspi_client.py describe NAME prints the description of each object
+#                                 named NAME, which a reader speaks with it
 import sys
 
 import pyatspi
@@ -36,7 +38,7 @@ def listen(path):
     pyatspi.Registry.start()
 
 
-def dump():
+def objects():
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
         if app is None or app.name != "kabo-en":
@@ -46,20 +48,33 @@ def dump():
             obj = stack.pop()
             if obj is None:
                 continue
-            states = sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
-            text = ""
-            try:
-                t = obj.queryText()
-                text = t.getText(0, t.characterCount)
-            except NotImplementedError:
-                pass
-            line = "|".join([obj.getRoleName(), obj.name, ",".join(states), text])
-            print(line.replace("\n", "\\n"))
+            yield obj
             stack.extend(reversed([obj.getChildAtIndex(i) for i in range(obj.childCount)]))
+
+
+def describe(name):
+    for obj in objects():
+        if obj.name == name:
+            print(obj.description.replace("\n", "\\n"))
+
+
+def dump():
+    for obj in objects():
+        states = sorted(pyatspi.stateToString(s) for s in obj.getState().getStates())
+        text = ""
+        try:
+            t = obj.queryText()
+            text = t.getText(0, t.characterCount)
+        except NotImplementedError:
+            pass
+        line = "|".join([obj.getRoleName(), obj.name, ",".join(states), text])
+        print(line.replace("\n", "\\n"))
 
 
 if __name__ == "__main__":
     if sys.argv[1] == "listen":
         listen(sys.argv[2])
+    elif sys.argv[1] == "describe":
+        describe(sys.argv[2])
     else:
         dump()

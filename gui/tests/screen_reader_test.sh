@@ -5,7 +5,8 @@
 # selection (orca says nothing otherwise); the path fields are read only
 # and not editable; the error dialog's objects have names and its message
 # is the message itself; after a picker typed into with the completion list
-# showing, the main window is active again with the focus where it was.
+# showing, the main window is active again with the focus where it was, on
+# the button that the reader now speaks with the chosen path.
 set -euo pipefail
 program=$1
 client="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
@@ -70,6 +71,10 @@ for seen in "dialog|KABO - EN|active," "push button|Select source file|.*focused
   wait_until sh -c "/usr/bin/python3 '$client' dump 2>/dev/null | grep -q '^$seen'" ||
     fail "after the picker the accessibility tree has no ${seen%%|.*}"
 done
+# The reader speaks the button with its description: the chosen path.
+described=$(/usr/bin/python3 "$client" describe "Select source file" 2>/dev/null)
+[ "$described" = "Source file: $work/logo.bmp" ] ||
+  fail "after the pick Select File is described as '$described', not by the chosen path"
 
 # Path fields are read only, the description can be typed in.
 source_field=$(object "text|Source file")

@@ -470,7 +470,7 @@ void tst_Desktop::a_dropped_destination_is_replaced_only_when_the_user_agrees()
     dlg_.OnConvert();
     QCOMPARE(watcher.seen(), !answer.isEmpty());
     if (!answer.isEmpty()) {
-        QCOMPARE(title, QString("Speichern unter"));
+        QCOMPARE(title, QString("KABO - EN"));  // no Save As was used
         QCOMPARE(question, QString("Die Datei ring.mid existiert bereits.\nSoll sie überschrieben werden?"));
     }
     const QString destination = folder + (exists ? "ring.mid" : "gone.pdb");

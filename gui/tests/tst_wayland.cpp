@@ -61,10 +61,18 @@ bool survives_maximise(QWidget& window, QSize fixed)
     }
     window.setWindowTitle(window.windowTitle());
     window.update();
+    // Where Qt draws the frame, the window keeps no native maximum, so that
+    // a maximise the compositor starts itself is never clamped (the guard
+    // keeps the size); where the compositor draws it, minimum = maximum.
+    const auto limits_kept = [&] {
+        const bool qt_frame = !window.windowHandle()->frameMargins().isNull();
+        return window.minimumSize() == fixed &&
+               window.maximumSize() == (qt_frame ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : fixed);
+    };
     const bool back = QTest::qWaitFor(
         [&] {
             return window.size() == fixed && window.windowHandle()->windowStates() == Qt::WindowNoState &&
-                   window.maximumSize() == fixed;
+                   limits_kept();
         },
         10000);
     if (!back) {

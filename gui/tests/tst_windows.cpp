@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include "cfiledialog.h"
 #include "error_dlg.h"
 #include "gui_test_support.h"
+#include "kabo/convert.h"
 #include "qt/dialog_units.h"
 #include "qt/framework_run.h"
 #include "resources.h"
@@ -45,6 +47,7 @@ private slots:
     void context_menu_is_the_system_menu();
     void escape_and_close_end_the_main_dialog_data();
     void escape_and_close_end_the_main_dialog();
+    void modal_dialog_comes_back_when_its_owner_is_activated();
     void minimised_icon_is_centred_rounding_toward_zero_data();
     void minimised_icon_is_centred_rounding_toward_zero();
 };
@@ -374,6 +377,40 @@ void tst_Windows::escape_and_close_end_the_main_dialog()
     QCOMPARE(dlg.DoModal(), IDCANCEL);
     QVERIFY(watcher.seen());
     QCOMPARE(dlg.GetSafeHwnd(), nullptr);
+}
+
+void tst_Windows::modal_dialog_comes_back_when_its_owner_is_activated()
+{
+    // A compositor may hide a modal dialog without a word to the program
+    // (KWin's minimise on Wayland) or activate its blocked owner: the
+    // dialog must come back to the front with the keyboard, or the
+    // program can no longer be used.
+    MainDialog main;
+    QVERIFY(main.open());
+    QWidget* owner = main.dlg.GetSafeHwnd();
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowActive(owner));
+    CErrorDlg dlg(&main.dlg, kabo::bitmap_too_large);
+    bool active_first = false;
+    bool back = false;
+    ModalWatcher watcher([&](QWidget* modal) {
+        active_first = QTest::qWaitFor([&] { return QGuiApplication::focusWindow() == modal->windowHandle(); });
+        bool owner_had_it = false;
+        const QMetaObject::Connection seen = QObject::connect(
+            qGuiApp, &QGuiApplication::focusWindowChanged,
+            [&](QWindow* focus) { owner_had_it = owner_had_it || focus == owner->windowHandle(); });
+        owner->windowHandle()->requestActivate();
+        back = QTest::qWaitFor(
+            [&] { return owner_had_it && QGuiApplication::focusWindow() == modal->windowHandle(); });
+        QObject::disconnect(seen);
+        if (!owner_had_it) qWarning("the platform never activated the owner");
+        press_escape(modal);
+    });
+    dlg.DoModal();
+    QVERIFY(watcher.seen());
+    QVERIFY(active_first);
+    QVERIFY2(back, "the dialog did not come back after its owner was activated");
+    main.close();
 }
 
 void tst_Windows::minimised_icon_is_centred_rounding_toward_zero_data()

@@ -43,8 +43,11 @@ BOOL CFileDialog::ConfirmReplace(const CString& path, CWnd* parent)
 {
     const carrier::FocusReturn focus;
     CWnd* owner = parent != nullptr ? parent : AfxGetMainWnd();
-    return carrier::confirm_replace(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
-                                   QFile::decodeName(static_cast<LPCTSTR>(path)))
+    QWidget* window = owner != nullptr ? owner->GetSafeHwnd() : nullptr;
+    // Asked outside any Save As (after a drop): titled as the window it
+    // stands over, as the program's own messages are.
+    const QString title = window != nullptr ? window->window()->windowTitle() : QString::fromUtf8(AfxGetAppName());
+    return carrier::confirm_replace(window, QFile::decodeName(static_cast<LPCTSTR>(path)), title)
                ? TRUE
                : FALSE;
 }

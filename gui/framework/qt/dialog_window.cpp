@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <vector>
+
 #include "cwnd.h"
 #include "qt/icon_images.h"
 #include "qt/message_edit.h"
@@ -118,6 +120,35 @@ DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* p
     // template lists them, and let every click through to the controls.
     for (const auto& [control, widget] : controls_)
         if (qobject_cast<QGroupBox*>(widget) != nullptr) widget->lower();
+    describe_buttons_by_their_fields();
+}
+
+void DialogWindow::describe_buttons_by_their_fields()
+{
+    // A read-only field that Tab skips is heard only by a screen reader
+    // user who goes looking for it. The push button of its group box (the
+    // one that fills it) carries its text as the accessible description,
+    // which a screen reader speaks with the button: after a pick, the focus
+    // is back on the button, and the chosen path is heard.
+    for (const auto& [group, box] : controls_) {
+        if (qobject_cast<QGroupBox*>(box) == nullptr) continue;
+        const QRect inside = box->geometry();
+        std::vector<QLineEdit*> fields;
+        std::vector<QPushButton*> buttons;
+        for (const auto& [control, widget] : controls_) {
+            if (widget == box || !inside.contains(widget->geometry())) continue;
+            if (auto* line = qobject_cast<QLineEdit*>(widget);
+                line != nullptr && line->isReadOnly() && (line->focusPolicy() & Qt::TabFocus) == 0)
+                fields.push_back(line);
+            if (auto* push = qobject_cast<QPushButton*>(widget)) buttons.push_back(push);
+        }
+        if (fields.size() != 1 || buttons.size() != 1) continue;  // which button fills which field is unclear
+        QLineEdit* field = fields.front();
+        QPushButton* button = buttons.front();
+        connect(field, &QLineEdit::textChanged, button, [field, button](const QString& text) {
+            button->setAccessibleDescription(text.isEmpty() ? QString() : field->accessibleName() + ": " + text);
+        });
+    }
 }
 
 QWidget* DialogWindow::create_control(const ControlTemplate& control)
@@ -214,6 +245,7 @@ void DialogWindow::setVisible(bool visible)
     if (visible && !placed_) {
         placed_ = true;
         announce_frame(*this, frame_of(template_));
+        announce_class(*this);
         place_centred(*this, expected_frame(*this));
     }
     QDialog::setVisible(visible);

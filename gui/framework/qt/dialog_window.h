@@ -44,6 +44,7 @@ protected:
 
 private:
     QWidget* create_control(const ControlTemplate& control);
+    void describe_buttons_by_their_fields();
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
     CWnd& owner_;

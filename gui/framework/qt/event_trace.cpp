@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
+#include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,6 +27,14 @@ QString control_name(const QWidget* control)
         button != nullptr && !button->text().isEmpty())
         return button->text();
     return QString::fromLatin1(control->metaObject()->className());
+}
+
+QString state_name(Qt::WindowStates states)
+{
+    if ((states & Qt::WindowFullScreen) != 0) return QStringLiteral("fullscreen");
+    if ((states & Qt::WindowMaximized) != 0) return QStringLiteral("maximized");
+    if ((states & Qt::WindowMinimized) != 0) return QStringLiteral("minimized");
+    return QStringLiteral("normal");
 }
 
 }  // namespace
@@ -59,6 +68,19 @@ bool EventTrace::eventFilter(QObject* watched, QEvent* event)
         const auto* widget = qobject_cast<const QWidget*>(watched);
         if (widget != nullptr && widget->isWindow())
             note((type == QEvent::Show ? QStringLiteral("shown ") : QStringLiteral("hidden ")) + window_name(widget));
+    }
+    // As the platform reports it to the native window: a state that the
+    // program asks for is noted once the platform has taken it.
+    if (type == QEvent::WindowStateChange && event->spontaneous()) {
+        const auto* native = qobject_cast<const QWindow*>(watched);
+        if (native != nullptr && native->isTopLevel())
+            note(QStringLiteral("state %1: %2").arg(native->title(), state_name(native->windowStates())));
+    }
+    if (type == QEvent::Resize) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        const QSize size = static_cast<const QResizeEvent*>(event)->size();
+        if (widget != nullptr && widget->isWindow())
+            note(QStringLiteral("size %1: %2x%3").arg(window_name(widget)).arg(size.width()).arg(size.height()));
     }
     return false;
 }

@@ -18,7 +18,10 @@ namespace carrier {
 // keyboard moves (CONTROL is the control's accessible name, else its object
 // name, else a button's text, else its class), "active WINDOW" when another window of the program
 // becomes active ("none" when none is), "shown WINDOW" and "hidden WINDOW"
-// when a window or a popup (such as a completion list) is mapped or goes.
+// when a window or a popup (such as a completion list) is mapped or goes,
+// "size WINDOW: WIDTHxHEIGHT" when a window is given another size, "state
+// WINDOW: STATE" (normal, minimized, maximized, fullscreen) when the
+// platform reports its state.
 class EventTrace : public QObject {
 public:
     // The trace that the environment variable KABO_EVENT_TRACE asks for (a

@@ -50,6 +50,9 @@ FrameworkRun::FrameworkRun()
     // dialogs, speak the resources' language, whatever the user's locale.
     const QLocale language = resource_locale(resources.language);
     QLocale::setDefault(language);
+    // Wayland's app id: desktops find the entry, its icon and its launcher
+    // by it (X11's class is set with each window, see announce_class).
+    QGuiApplication::setDesktopFileName(QStringLiteral(KABO_DESKTOP_ID));
     if (framework_texts_.load(language, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&framework_texts_);
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)

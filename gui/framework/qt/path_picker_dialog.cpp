@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTreeView>
 
 #include <memory>
@@ -44,7 +46,14 @@ void PathPickerDialog::prepare()
         for (int column = 1; column < details->header()->count(); ++column)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
-    resize(size().expandedTo(QSize(760, 460)));
+    // Room for them in the font they are drawn in: at a large system font,
+    // a fixed size would cut the type and hide the date behind the scroll
+    // bar. Never larger than the screen's work area.
+    const QFontMetrics metrics(font());
+    QSize room = size().expandedTo(QSize(760, 460)).expandedTo(QSize(metrics.averageCharWidth() * 110, metrics.height() * 26));
+    if (const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen())
+        room = room.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(room);
     place_centred(*this, expected_frame(*this));
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         unlisted_ = new QLabel(this);
@@ -101,7 +110,7 @@ void PathPickerDialog::accept()
     if (acceptMode() == AcceptSave && edit != nullptr && edit->text().contains(QLatin1Char('"'))) {
         const QString path = typed_path();
         if (QFileInfo(path).isDir() || refused_folder(path)) return;
-        if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirm_replace(this, path)) return;
+        if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirm_replace(this, path, save_as_title())) return;
         typed_ = path;
         QDialog::accept();  // Qt's own accept would split the name at its quotes
         return;
@@ -118,9 +127,10 @@ QString PathPickerDialog::chosen_path() const
     return chosen.isEmpty() ? QString() : chosen.front();
 }
 
-bool confirm_replace(QWidget* parent, const QString& path)
+QString save_as_title() { return QCoreApplication::translate("QFileDialog", "Save As"); }
+
+bool confirm_replace(QWidget* parent, const QString& path, const QString& title)
 {
-    const QString title = QCoreApplication::translate("QFileDialog", "Save As");
     const QString question =
         QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
             .arg(QFileInfo(path).fileName());

@@ -41,7 +41,10 @@ private:
 };
 
 // Asks, over `parent`, what Qt's Save As dialog asks before it replaces
-// the existing file `path`, in the same words; true for Yes.
-bool confirm_replace(QWidget* parent, const QString& path);
+// the existing file `path`, in the same words, under `title`; true for Yes.
+bool confirm_replace(QWidget* parent, const QString& path, const QString& title);
+
+// Save As, in the toolkit's words: the title of the question inside it.
+QString save_as_title();
 
 }  // namespace carrier

@@ -98,6 +98,19 @@ void announce_frame(QWidget& window, const Frame& frame)
     xcb_flush(connection);
 }
 
+void announce_class(QWidget& window)
+{
+    xcb_connection_t* connection = x11_connection();
+    const QByteArray class_name = QGuiApplication::desktopFileName().toUtf8();
+    if (connection == nullptr || class_name.isEmpty()) return;
+    // Two strings, each ending in its nul.
+    const QByteArray value = QCoreApplication::applicationName().toLocal8Bit() + '\0' + class_name + '\0';
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window.winId()),
+                        XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, static_cast<std::uint32_t>(value.size()),
+                        value.constData());
+    xcb_flush(connection);
+}
+
 QMargins expected_frame(QWidget& window)
 {
     xcb_connection_t* connection = x11_connection();

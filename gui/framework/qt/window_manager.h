@@ -24,6 +24,12 @@ struct Frame {
 // for a dialog with a title and no buttons, so window managers add them all.
 void announce_frame(QWidget& window, const Frame& frame);
 
+// Sets WM_CLASS on `window`, which has its native window but is not yet
+// shown: the program's name as the instance, the desktop entry's id as the
+// class, which desktops match against the entry's StartupWMClass (Qt
+// would give the program's name as both).
+void announce_class(QWidget& window);
+
 // Asks the window manager for the frame it will put around `window`, not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
 // answer. In Qt's own pixels; null margins where there is none.

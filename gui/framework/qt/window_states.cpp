@@ -19,6 +19,7 @@ WindowStateGuard::WindowStateGuard(QWidget& window, bool minimizable)
     : QObject(&window), window_(window), fixed_(window.maximumSize()), minimizable_(minimizable)
 {
     window_.installEventFilter(this);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &WindowStateGuard::focus_moved);
 }
 
 void WindowStateGuard::watch_native_window()
@@ -34,6 +35,7 @@ bool WindowStateGuard::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &window_) {
         if (event->type() == QEvent::Show) watch_native_window();
+        if (event->type() == QEvent::Hide) been_active_ = false;
         if (event->type() == QEvent::Resize) keep_fixed_size();
     }
     // What the platform reports arrives as a spontaneous event on the native
@@ -41,6 +43,7 @@ bool WindowStateGuard::eventFilter(QObject* watched, QEvent* event)
     if (watched == watched_ && event->type() == QEvent::WindowStateChange && event->spontaneous()) {
         state_reported(watched_->windowStates());
     }
+    if (watched == watched_ && event->type() == QEvent::Expose) follow_frame();
     return false;
 }
 
@@ -74,9 +77,44 @@ void WindowStateGuard::state_reported(Qt::WindowStates states)
     }
     else if (size_lifted_) {
         size_lifted_ = false;
-        window_.setMaximumSize(fixed_);
+        if (!qt_draws_frame_) window_.setMaximumSize(fixed_);
         keep_fixed_size();
     }
+}
+
+void WindowStateGuard::focus_moved(QWindow* focus)
+{
+    if (watched_ == nullptr || !window_.isVisible() || window_.windowModality() == Qt::NonModal) return;
+    if (focus == watched_) {
+        been_active_ = true;
+        return;
+    }
+    // Only once it has been active: the owner may still hear of its own
+    // activation after the dialog has been shown.
+    if (focus == nullptr || !been_active_) return;
+    for (QWidget* owner = window_.parentWidget(); owner != nullptr; owner = owner->parentWidget()) {
+        if (owner->window()->windowHandle() == focus) {
+            QTimer::singleShot(0, this, &WindowStateGuard::bring_back);
+            return;
+        }
+    }
+}
+
+void WindowStateGuard::follow_frame()
+{
+    // A Wayland compositor may maximise a window by itself (a key binding, a
+    // double-click, a tiling rule) and tells the client only in the same
+    // configure that Qt answers at once: a window whose native maximum is
+    // its fixed size is clamped to it, and a frame smaller than the
+    // maximised state ends the program. So where Qt draws the frame, the
+    // window has no native maximum (the guard keeps its size); where the
+    // compositor draws it, minimum = maximum tells it to offer no maximise.
+    if (!on_wayland() || watched_ == nullptr) return;
+    const bool qt_draws = !watched_->frameMargins().isNull();
+    if (qt_draws == qt_draws_frame_) return;
+    qt_draws_frame_ = qt_draws;
+    if (qt_draws_frame_) window_.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    else if (!size_lifted_) window_.setMaximumSize(fixed_);
 }
 
 void WindowStateGuard::lift_size()
@@ -112,6 +150,7 @@ void WindowStateGuard::bring_back()
              window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
             if (window->isMinimized()) window->showNormal();
         }
+        window_.raise();
     }
     window_.activateWindow();
 }

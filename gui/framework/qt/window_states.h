@@ -2,7 +2,10 @@
 // Keeps a fixed-size dialog window in its normal state, whatever the window
 // manager, the compositor or Qt's own Wayland title bar offers: that title
 // bar draws maximise and minimise buttons on every window, whatever its
-// flags say.
+// flags say. A modal window comes back to the front when the owner it
+// blocks is activated, as it does where its owner is disabled (Windows):
+// a compositor may hide it without telling the program (KWin's minimise
+// on Wayland).
 #pragma once
 
 #include <QObject>
@@ -30,6 +33,8 @@ private:
     void lift_size();
     void keep_fixed_size();
     void bring_back();
+    void follow_frame();
+    void focus_moved(QWindow* focus);
 
     QWidget& window_;
     const QSize fixed_;
@@ -38,6 +43,8 @@ private:
     bool requesting_ = false;           // our own state request is under way
     bool size_lifted_ = false;          // while a maximised state is answered
     bool platform_maximized_ = false;   // as the platform last reported
+    bool qt_draws_frame_ = false;       // on Wayland, Qt's own title bar
+    bool been_active_ = false;          // since it was last shown
 };
 
 }  // namespace carrier

@@ -175,8 +175,8 @@ bool confirm_replace(HWND owner, const std::string& path, unsigned language)
     const bool german = PRIMARYLANGID(language) == LANG_GERMAN;
     const std::wstring question =
         name + (german ? L" ist bereits vorhanden.\nMöchten Sie sie ersetzen?" : L" already exists.\nDo you want to replace it?");
-    const wchar_t* caption = german ? L"Speichern unter bestätigen" : L"Confirm Save As";
-    return MessageBoxW(owner, question.c_str(), caption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+    const std::wstring caption = wide(window_text(GetAncestor(owner, GA_ROOT)));
+    return MessageBoxW(owner, question.c_str(), caption.c_str(), MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace carrier

@@ -74,7 +74,8 @@ struct FileStatus {
 std::optional<FileStatus> file_status(const std::string& name);
 
 // The question the platform's Save As dialog asks before it replaces
-// `path`, in its words for `language` (German or else English): true for Yes.
+// `path`, in its words for `language` (German or else English), titled as
+// `owner`, since it is asked outside any Save As: true for Yes.
 bool confirm_replace(HWND owner, const std::string& path, unsigned language);
 
 }  // namespace carrier

@@ -197,7 +197,7 @@ TEST(MainWindow, DescriptionTakesOnlyWhatThePhonesCharacterSetHas)
     EXPECT_EQ(dlg.m_description.str(), "Gr\xFC\xDF" "e \x80  !");
 }
 
-TEST(MainWindow, DroppedDestinationIsReplacedOnlyAfterTheSaveAsQuestion)
+TEST(MainWindow, DroppedDestinationIsReplacedOnlyAfterTheQuestion)
 {
     ScratchFolder folder;
     const kabo_test::Bytes bitmap = kabo_test::make_bitmap({});
@@ -211,14 +211,14 @@ TEST(MainWindow, DroppedDestinationIsReplacedOnlyAfterTheSaveAsQuestion)
     probe::setText(dlg.GetDlgItem(IDC_DESCRIPTION), "Logo");
 
     {
-        probe::MessageBoxAnswer no("Speichern unter bestätigen", probe::answer_no);
+        probe::MessageBoxAnswer no("KABO - EN", probe::answer_no);  // titled as its window: no Save As
         dlg.SendMessage(WM_COMMAND, IDC_CONVERT, 0);
         EXPECT_EQ(no.said(), "logo.pdb ist bereits vorhanden.\nMöchten Sie sie ersetzen?");
     }
     EXPECT_EQ(read(database), "old");
     EXPECT_EQ(probe::text(dlg.GetDlgItem(IDC_SOURCE)), logo) << "a No keeps the fields";
     {
-        probe::MessageBoxAnswer yes("Speichern unter bestätigen", probe::answer_yes);
+        probe::MessageBoxAnswer yes("KABO - EN", probe::answer_yes);
         dlg.SendMessage(WM_COMMAND, IDC_CONVERT, 0);
         EXPECT_FALSE(yes.said().empty());
     }

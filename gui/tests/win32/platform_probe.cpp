@@ -126,9 +126,11 @@ MessageBoxAnswer::MessageBoxAnswer(const std::string& caption, int button) : sta
     state_->thread = std::thread([this, title = wide(caption), button] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            HWND box = FindWindowW(L"#32770", title.c_str());
-            if (box != nullptr && IsWindowVisible(box) != FALSE) {
-                // The box's text is its static control 0xFFFF.
+            // A message box is the dialog with the caption whose text is its
+            // static control 0xFFFF: its owner may have the same caption.
+            for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", title.c_str()); box != nullptr;
+                 box = FindWindowExW(nullptr, box, L"#32770", title.c_str())) {
+                if (IsWindowVisible(box) == FALSE || GetDlgItem(box, 0xFFFF) == nullptr) continue;
                 state_->said = text(GetDlgItem(box, 0xFFFF));
                 PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
                 return;
