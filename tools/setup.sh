@@ -4,29 +4,78 @@
 # run. Build profiles choose a part of that list: nocheck leaves out the test
 # tools, pkg.kabo.nogui the dialog program and Qt.
 
+# Every way the set-up can stop ends with one plain line of what to do.
+# What apt and dpkg say goes to a log that is already deleted when it is
+# written (an open descriptor of a removed file), so that nothing is left
+# in the temporary folder, whatever ends the run; its last lines are shown
+# when apt fails.
+setup_stop() {  # setup_stop LINE: says LINE last and ends the run
+  echo "Set-up stopped: $1" >&2
+  exit 1
+}
+
+# as_root COMMAND...: runs COMMAND as root, through sudo for another user.
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
-  elif command -v sudo >/dev/null; then
-    sudo "$@"
   else
-    echo "Installing packages needs root: run as root or install sudo." >&2
-    exit 1
+    sudo "$@"
   fi
 }
 
-# apt_quietly LOG APT_ARGUMENTS...: runs apt-get as root with its progress
+# Whether root's rights can be had, asked once before apt runs: sudo asks for
+# the password here, not in the middle of apt's output.
+root_available() {
+  [ "$(id -u)" -eq 0 ] && return 0
+  command -v sudo >/dev/null || setup_stop "installing packages needs root: run this as root,\
+ or install sudo (as root: apt-get install sudo) and give yourself its rights."
+  sudo -v 2>/dev/null || setup_stop "sudo gave no root rights (a refused password, or no sudo\
+ rights for $(id -un)): run this again with the right password, as root, or with sudo rights."
+}
+
+# What apt says, read for why it stopped.
+apt_full='No space left on device|You don.t have enough free space'
+apt_locked='Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock'
+apt_offline='Temporary failure resolving|Could not resolve|Could not connect|Failed to fetch|Network is unreachable'
+apt_offline+='|Connection timed out|Connection refused'
+apt_missing='Unable to locate package|has no installation candidate|Unable to satisfy|unmet dependencies'
+apt_missing+='|Unable to find a source package|is not available'
+
+# apt_failed LOG_FD WHAT: shows the log's last lines, then the one line of
+# what to do that apt's words point to.
+apt_failed() {
+  local log=/dev/fd/$1 what=$2
+  echo "$what failed; what apt said last:" >&2
+  tail -n 12 "$log" | sed 's/^/  /' >&2
+  if grep -q -E "$apt_full" "$log"; then
+    setup_stop "the disk is full: free some space (apt needs it in /var/cache/apt and /usr), then run this again."
+  elif grep -q -E "$apt_locked" "$log"; then
+    setup_stop "another program is installing packages: wait until it is done, then run this again."
+  elif grep -q -E "$apt_offline" "$log"; then
+    setup_stop "apt could not reach the package archive: check the network connection (or the proxy\
+ in /etc/apt/apt.conf.d), then run this again."
+  elif grep -q -E "$apt_missing" "$log"; then
+    setup_stop "apt cannot find a package that KABO needs: this is made for Debian 12 (bookworm);\
+ check that /etc/apt/sources.list has bookworm main, then run this again."
+  else
+    setup_stop "$what failed for the reason above; mend it, then run this again."
+  fi
+}
+
+# apt_quietly LOG_FD APT_ARGUMENTS...: runs apt-get as root with its progress
 # as a few short lines (one updating line on a terminal) and everything else
-# it and dpkg say in LOG, which is shown when it fails.
+# it and dpkg say in the log; stops the run when it fails.
 apt_quietly() {
-  local log=$1
+  local fd=$1
   shift
   local terminal=0
   [ -t 1 ] && terminal=1
   # The status lines come on standard error, which the filter reads; what
   # apt and dpkg print goes straight to the log.
-  if ! as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o APT::Status-Fd=2 "$@" 2>&1 >>"$log" |
-    awk -v logfile="$log" -v terminal="$terminal" '
+  # apt's own status decides, whatever the caller's pipefail says.
+  local statuses
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o APT::Status-Fd=2 "$@" 2>&1 >&"$fd" |
+    awk -v terminal="$terminal" -v fd="$fd" '
       /^(dlstatus|pmstatus):/ {
         split($0, field, ":")
         phase = field[1] == "dlstatus" ? "downloading" : "installing"
@@ -38,12 +87,25 @@ apt_quietly() {
         }
         next
       }
-      { print >> logfile }
-      END { if (shown) printf "\r%40s\r", "" }'; then
-    echo "apt-get $* failed; its last lines (all of them in $log):" >&2
-    tail -n 30 "$log" >&2
-    return 1
-  fi
+      { print >> ("/dev/fd/" fd) }
+      END { if (shown) printf "\r%40s\r", "" }' && statuses=("${PIPESTATUS[@]}") || statuses=("${PIPESTATUS[@]}")
+  [ "${statuses[0]}" -eq 0 ] || apt_failed "$fd" "apt-get $1"
+}
+
+# open_apt_log: opens the log on a new descriptor, whose number it sets in
+# apt_log; the file itself is gone at once.
+open_apt_log() {
+  local file
+  file=$(mktemp "${TMPDIR:-/tmp}/kabo-apt.XXXXXX") ||
+    setup_stop "no temporary file could be made in ${TMPDIR:-/tmp}: make room there, then run this again."
+  exec {apt_log}>>"$file"
+  rm -f "$file"
+}
+
+# apt_update: the package lists. Where an archive is not reached it only
+# warns; the log keeps the warning for the install that then fails.
+apt_update() {
+  as_root apt-get update -q >&"$apt_log" 2>&1 || apt_failed "$apt_log" "apt-get update"
 }
 
 # install_build_deps [PROFILES]: Build-Depends for the given build profiles.
@@ -54,36 +116,37 @@ install_build_deps() {
     dpkg-checkbuilddeps ${profiles:+-P "$profiles"} debian/control >/dev/null 2>&1; then
     return 0
   fi
-  local log started=$SECONDS
-  log=$(mktemp "${TMPDIR:-/tmp}/kabo-apt.XXXXXX")
+  local started=$SECONDS apt_log
   echo "Installing what debian/control lists${profiles:+ for the build profiles $profiles}"
-  as_root apt-get update -qq >>"$log" 2>&1 || { echo "apt-get update failed:" >&2; tail -n 30 "$log" >&2; return 1; }
+  root_available
+  open_apt_log
+  apt_update
   # apt's own account of what it is about to do, then the doing.
   as_root env LC_ALL=C apt-get build-dep --assume-no --no-install-recommends ${profiles:+-P "$profiles"} ./ 2>&1 |
     awk '/newly installed/ { n = $3 }
       /^Need to get / { get = $0; sub(/^Need to get /, "", get); sub(/ of archives.*/, "", get) }
       /^After this operation, / { disk = $0; sub(/^After this operation, /, "", disk); sub(/ of additional.*/, "", disk) }
       END { if (n != "") printf "  %s new packages, %s to download, %s on disk\n", n, get, disk }' || true
-  apt_quietly "$log" build-dep -y --no-install-recommends ${profiles:+-P "$profiles"} ./
+  apt_quietly "$apt_log" build-dep -y --no-install-recommends ${profiles:+-P "$profiles"} ./
+  exec {apt_log}<&-
   echo "  installed in $((SECONDS - started)) s"
-  rm -f "$log"
 }
 
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {
   local missing=()
-  local package
+  local package apt_log
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local log
-  log=$(mktemp "${TMPDIR:-/tmp}/kabo-apt.XXXXXX")
   echo "Installing ${missing[*]}"
-  as_root apt-get update -qq >>"$log" 2>&1
-  apt_quietly "$log" install -y --no-install-recommends "${missing[@]}"
-  rm -f "$log"
+  root_available
+  open_apt_log
+  apt_update
+  apt_quietly "$apt_log" install -y --no-install-recommends "${missing[@]}"
+  exec {apt_log}<&-
 }
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]: quiet when it works but for
