@@ -22,7 +22,7 @@ X_SESSION_SCREEN=1280x1024
 . "$(dirname "$0")/../../tests/harness/x-session.sh"
 . "$(dirname "$0")/../../tests/harness/weston.sh"
 cleanup() {
-  kill ${pid:-} ${weston_pid:-} 2>/dev/null || true
+  end_processes ${pid:-} ${weston_pid:-}
   x_session_cleanup
 }
 trap cleanup EXIT

@@ -13,9 +13,9 @@ entry=${2:-}
 export XDG_CONFIG_HOME="$x_session_dir/config"
 
 # What reaches the root window: the startup messages among it.
-xev -root -event property >"$x_session_dir/root-events" 2>&1 &
+with_parent xev -root -event property >"$x_session_dir/root-events" 2>&1 &
 root_events=$!
-trap 'kill "$root_events" 2>/dev/null || true; x_session_cleanup' EXIT
+trap 'end_processes "$root_events"; x_session_cleanup' EXIT
 # Listening once it reports a property that the test sets on the root.
 xev_listens() {
   xprop -root -f KABO_TEST_MARK 8s -set KABO_TEST_MARK 1

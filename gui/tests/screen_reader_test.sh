@@ -18,9 +18,9 @@ command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not install
 . "$(dirname "$0")/../../tests/harness/x-session.sh"
 # A session bus of its own, which starts the accessibility bus on demand;
 # what it starts writes nowhere.
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$x_session_dir/bus" >/dev/null 2>&1 &
+with_parent dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$x_session_dir/bus" >/dev/null 2>&1 &
 bus=$!
-trap 'kill ${listener:-} "$bus" 2>/dev/null; x_session_cleanup' EXIT
+trap 'end_processes ${listener:-} "$bus"; x_session_cleanup' EXIT
 wait_until test -s "$x_session_dir/bus" || { echo "dbus-daemon did not start" >&2; exit 1; }
 DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$x_session_dir/bus")
 export DBUS_SESSION_BUS_ADDRESS

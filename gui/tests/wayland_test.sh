@@ -8,10 +8,12 @@ wayland_plugin=$2
 command -v weston >/dev/null || { echo "skipped: weston is not installed (Debian package weston)"; exit 77; }
 [ -e "$wayland_plugin" ] || { echo "skipped: Qt's Wayland platform is not installed (Debian package qt6-wayland)"; exit 77; }
 
-dir=$(mktemp -d)
+. "$(dirname "$0")/../../tests/harness/scratch.sh"
+dir=$(scratch_dir)
+session_deadline "${X_SESSION_DEADLINE:-110}"
 cleanup() {
-  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null
-  wait 2>/dev/null
+  kill "$session_watchdog" 2>/dev/null || true
+  end_processes ${weston_pid:-}
   rm -rf "$dir"
 }
 trap cleanup EXIT

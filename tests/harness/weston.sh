@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: MIT
 # A weston for the calling script's Wayland clients. Sourced, not run;
-# XDG_RUNTIME_DIR must be set and exist.
+# XDG_RUNTIME_DIR must be set and exist. It ends with the script; a clean-up
+# ends it with end_processes "$weston_pid".
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 #
 # start_weston SOCKET [WESTON_ARGUMENTS...]: starts a headless weston (no
 # input) listening on SOCKET and returns once its socket is there (within
@@ -16,7 +18,7 @@ start_weston() {
   local socket=$1
   shift
   local log="$XDG_RUNTIME_DIR/$socket.log"
-  weston --backend="${WESTON_BACKEND:-headless-backend.so}" --use-pixman --no-config --idle-time=0 \
+  with_parent weston --backend="${WESTON_BACKEND:-headless-backend.so}" --use-pixman --no-config --idle-time=0 \
     --socket="$socket" "$@" >"$log" 2>&1 &
   weston_pid=$!
   local deadline=$((SECONDS + ${X_SESSION_PATIENCE:-60}))

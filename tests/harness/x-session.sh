@@ -7,7 +7,10 @@
 #
 # Every wait here waits for something to happen, with a timeout that only a
 # real failure reaches (X_SESSION_PATIENCE seconds, 60 unless set): a busy
-# build machine may take seconds where an idle one takes milliseconds.
+# build machine may take seconds where an idle one takes milliseconds. The
+# whole session ends after X_SESSION_DEADLINE seconds (110 unless set, less
+# than CTest's 120), its clean-up done; its servers end with the script
+# however it ends, and its files lie on a tmpfs (see scratch.sh).
 
 # A test that needs a missing tool skips itself (status 77) and says which
 # package brings it.
@@ -18,17 +21,22 @@ for x_session_tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-uti
   }
 done
 
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 x_session_patience=${X_SESSION_PATIENCE:-60}
-x_session_dir=$(mktemp -d)
+x_session_dir=$(scratch_dir)
+session_deadline "${X_SESSION_DEADLINE:-110}"
 x_session_cleanup() {
-  [ -n "${x_session_wm:-}" ] && kill "$x_session_wm" 2>/dev/null
-  [ -n "${x_session_server:-}" ] && kill "$x_session_server" 2>/dev/null
-  wait 2>/dev/null
+  kill "$session_watchdog" 2>/dev/null || true
+  # The window manager first: it ends its clients' frames, not the server.
+  end_processes ${x_session_wm:-}
+  end_processes ${x_session_server:-}
   rm -rf "$x_session_dir"
 }
 trap x_session_cleanup EXIT
 export XDG_RUNTIME_DIR="$x_session_dir/runtime"
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
+# Caches (fontconfig's, openbox's) go with the session, not to the disk.
+export XDG_CACHE_HOME="$x_session_dir/cache"
 
 # wait_until COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
 # when it has not within the patience.
@@ -43,11 +51,12 @@ wait_until() {
 # -displayfd picks a free display and tells its number once it is ready.
 # No autorepeat: on a loaded machine a key held by xdotool for a moment too
 # long must not come twice.
-Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768}x24" -nolisten tcp -ardelay 60000 3>"$x_session_dir/display" 2>/dev/null &
+with_parent Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768}x24" -nolisten tcp -ardelay 60000 \
+  3>"$x_session_dir/display" 2>/dev/null &
 x_session_server=$!
 wait_until test -s "$x_session_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$x_session_dir/display")"
-openbox --sm-disable >/dev/null 2>&1 &
+with_parent openbox --sm-disable >/dev/null 2>&1 &
 x_session_wm=$!
 # The window manager has taken over once it names itself on the root window.
 x_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
