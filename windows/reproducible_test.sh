@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Two builds of one commit give the same bytes: the sources are copied to a
+# folder of another name and built again, later and in another time zone,
+# and every program, the zip and the installer are compared with this
+# build's.
+#   reproducible_test.sh SOURCE_DIR BUILD_DIR SOURCE_DATE_EPOCH ZIP_NAME
+set -euo pipefail
+source=$1
+build=$2
+export SOURCE_DATE_EPOCH=$3
+name=$4
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/another-source"
+if git -C "$source" rev-parse --git-dir >/dev/null 2>&1; then
+  (cd "$source" && git ls-files -co --exclude-standard -z | tar cf - --null -T -) | tar xf - -C "$work/another-source"
+else
+  (cd "$source" && tar cf - --exclude='./build*' .) | tar xf - -C "$work/another-source"
+fi
+outputs=("$name.zip")
+[ -e "$build/$name-setup.exe" ] && outputs+=("$name-setup.exe")
+targets=(windows_zip)
+[ -e "$build/$name-setup.exe" ] && targets+=(windows_setup)
+TZ=Pacific/Kiritimati cmake -S "$work/another-source" -B "$work/another-build" \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DKABO_SIGN_CERT= -DKABO_SIGN_KEY= >"$work/build.log" 2>&1 &&
+  TZ=Pacific/Kiritimati cmake --build "$work/another-build" -j "$(nproc)" --target "${targets[@]}" >>"$work/build.log" 2>&1 ||
+  { tail -n 30 "$work/build.log"; echo "FAIL: the second build failed"; exit 1; }
+status=0
+for file in "${outputs[@]}" $(cd "$build/windows/$name" && ls); do
+  here=$build/$file
+  [ -e "$here" ] || here=$build/windows/$name/$file
+  there=$work/another-build/${here#"$build"/}
+  if cmp -s "$here" "$there"; then
+    echo "same  $(sha256sum "$here" | cut -c1-16)  $file"
+  else
+    echo "FAIL  $file differs: $(cmp "$here" "$there" 2>&1 | head -n1)"
+    status=1
+  fi
+done
+exit "$status"
