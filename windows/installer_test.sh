@@ -7,6 +7,9 @@
 # converter works, and the installed dialog program starts as "Open with"
 # starts it, with the file as its source; the uninstaller that entry names,
 # with /S, removes all of it and leaves the registry keys of others alone.
+# The same for one user (/CurrentUser): the local programs folder, keys
+# under HKCU, the programs on the user's PATH and off it again, a PATH
+# entry of another program kept; the machine's keys and PATH untouched.
 #   installer_test.sh SETUP_EXE FILES_FOLDER DRIVER_EXE EXAMPLES
 set -euo pipefail
 setup=$1
@@ -33,10 +36,13 @@ has_key() { wine reg query "$1" >/dev/null 2>&1; }
 # Someone else's "Open with" entry, which must outlive KABO's.
 wine reg add 'HKLM\Software\Classes\.bmp\OpenWithList\mspaint.exe' /f >/dev/null 2>&1
 
+system_environment='HKLM\SYSTEM\CurrentControlSet\Control\Session Manager\Environment'
+system_path=$(value "$system_environment" Path)
 status=0
 wine "$setup" /S || status=$?
 wineserver -w
 [ "$status" = 0 ] || fail "the silent install ended with status $status"
+[ "$(value "$system_environment" Path)" = "$system_path" ] || fail "an install for all users changed the machine's PATH"
 for file in kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_silent.exe README.txt LICENSE.txt; do
   cmp -s "$files/$file" "$folder/$file" || fail "$file is not installed as built"
 done
@@ -115,3 +121,40 @@ for type in bmp mid; do
 done
 has_key 'HKLM\Software\Classes\.bmp\OpenWithList\mspaint.exe' || fail "the uninstall took another program's entry"
 echo "uninstalled: nothing of KABO left"
+
+# For the current user alone, with another program's entry on its PATH.
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d 'C:\Other Tools' /f >/dev/null 2>&1
+local_programs=$(wine cmd /c 'echo %LOCALAPPDATA%' 2>/dev/null | tr -d '\r')\\Programs\\KABO
+user_folder=$(winepath -u "$local_programs" 2>/dev/null)
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\KABO'
+status=0
+wine "$setup" /S /CurrentUser || status=$?
+wineserver -w
+[ "$status" = 0 ] || fail "the silent install for the current user ended with status $status"
+for file in kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_silent.exe README.txt LICENSE.txt uninstall.exe; do
+  [ -e "$user_folder/$file" ] || fail "$file is not in the user's programs folder $local_programs"
+done
+[ ! -e "$folder" ] || fail "an install for the current user wrote into Program Files"
+! has_key "$uninstall_key" || fail "an install for the current user made an entry for all users"
+[ "$(value "$user_key" DisplayName)" = KABO ] || fail "no KABO in the user's Add/Remove Programs"
+has_key 'HKCU\Software\Classes\.bmp\OpenWithList\kabo-en.exe' || fail "kabo-en is not under the user's Open with for .bmp"
+[ -e "$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs\\KABO - EN.lnk" 2>/dev/null)" ] ||
+  fail "no Start menu entry for the user"
+[ "$(value 'HKCU\Environment' Path)" = "C:\Other Tools;$local_programs" ] ||
+  fail "the user's PATH is '$(value 'HKCU\Environment' Path)'"
+[ "$(value "$system_environment" Path)" = "$system_path" ] || fail "an install for the current user changed the machine's PATH"
+# A new command prompt finds the converter by its name.
+scratch="$WINEPREFIX/drive_c/path-test"
+mkdir -p "$scratch" && cp "$examples/ring.mid" "$scratch/"
+(cd "$scratch" && wine cmd /c 'midikabo.exe ring.mid ring.pdb Ring' >/dev/null 2>&1) &&
+  [ -s "$scratch/ring.pdb" ] || fail "midikabo.exe is not found on the user's PATH"
+quiet=$(value "$user_key" QuietUninstallString)
+status=0
+wine "$driver" run "$quiet" || status=$?
+[ "$status" = 0 ] || fail "the silent uninstall for the current user ended with status $status"
+[ "$(ls "$user_folder")" = uninstall.exe ] || fail "left in the user's programs folder: $(ls "$user_folder")"
+[ "$(value 'HKCU\Environment' Path)" = 'C:\Other Tools' ] ||
+  fail "the uninstall left the user's PATH as '$(value 'HKCU\Environment' Path)'"
+! has_key "$user_key" || fail "KABO is left in the user's Add/Remove Programs"
+! has_key 'HKCU\Software\Classes\Applications\kabo-en.exe' || fail "the user's Open with program is left"
+echo "for the current user: installed in $local_programs, on PATH and off it again"

@@ -80,8 +80,13 @@ compositor_maximise "KABO - EN"
 
 # The About box, from the system menu (Shift+F10, its last entry).
 mark=$(trace_mark)
+log_mark=$(wc -l <"$log")
 xdotool key shift+F10
 wait_for_event "$mark" "shown popup QMenu" || fail "Shift+F10 showed no system menu"
+# Keys only once weston has placed the menu: a key pressed before the menu
+# asks for its grab makes weston refuse the grab and close the menu.
+popup_placed() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.configure('; }
+wait_until popup_placed || fail "weston never placed the system menu"
 xdotool key Up Return
 wait_for_event "$mark" "active About KABO" || fail "the About box did not become active"
 compositor_maximise "About KABO"
