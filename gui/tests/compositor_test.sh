@@ -78,15 +78,23 @@ compositor_maximise() {
 
 compositor_maximise "KABO - EN"
 
-# The About box, from the system menu (Shift+F10, its last entry).
-mark=$(trace_mark)
-log_mark=$(wc -l <"$log")
-xdotool key shift+F10
-wait_for_event "$mark" "shown popup QMenu" || fail "Shift+F10 showed no system menu"
-# Keys only once weston has placed the menu: a key pressed before the menu
-# asks for its grab makes weston refuse the grab and close the menu.
-popup_placed() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.configure('; }
-wait_until popup_placed || fail "weston never placed the system menu"
+# The About box, from the system menu (Shift+F10, its last entry). Qt asks
+# for the menu's grab with the serial of the F10 press; where weston has
+# seen a later key event (the release of Shift) by then, it refuses the
+# grab and closes the menu at once. A user opens it again, so does this.
+menu_placed() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.configure('; }
+menu_refused() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.popup_done('; }
+menu_answered() { menu_placed || menu_refused; }
+for attempt in 1 2 3 4 5; do
+  mark=$(trace_mark)
+  log_mark=$(wc -l <"$log")
+  xdotool key shift+F10
+  wait_for_event "$mark" "shown popup QMenu" || fail "Shift+F10 showed no system menu"
+  wait_until menu_answered || fail "weston neither placed nor refused the system menu"
+  menu_refused || break
+  wait_for_keyboard "KABO - EN: Convert" || fail "the keyboard is not back on Convert after a refused menu"
+done
+menu_placed && ! menu_refused || fail "weston refused the system menu five times"
 xdotool key Up Return
 wait_for_event "$mark" "active About KABO" || fail "the About box did not become active"
 compositor_maximise "About KABO"
