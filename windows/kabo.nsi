@@ -203,13 +203,18 @@ FunctionEnd
 
 ; The page of the choice: all users or only me, and PATH.
 Function ModePage
+  SendMessage $HWNDPARENT ${WM_SETTEXT} 0 "STR:KABO ${VERSION} Setup: Installation Type"
+  ; The user's own folder, whatever the context is now.
+  SetShellVarContext current
+  StrCpy $R8 "$LOCALAPPDATA\Programs\KABO"
+  Call ApplyMode
   nsDialogs::Create 1018
   Pop $0
   ${NSD_CreateLabel} 0 0 100% 20u "Install KABO for:"
   Pop $0
   ${NSD_CreateRadioButton} 10u 22u 100% 12u "&Anyone who uses this computer (needs administrator rights)"
   Pop $ModePage.AllUsers
-  ${NSD_CreateRadioButton} 10u 38u 100% 12u "Only for &me ($LOCALAPPDATA\Programs\KABO)"
+  ${NSD_CreateRadioButton} 10u 38u 100% 12u "Only for &me ($R8)"
   Pop $ModePage.CurrentUser
   ${If} $IsAdmin != 1
     EnableWindow $ModePage.AllUsers 0
@@ -225,7 +230,20 @@ Function ModePage
   ${If} $AddToPath == 1
     ${NSD_Check} $ModePage.Path
   ${EndIf}
+  ${NSD_OnClick} $ModePage.AllUsers ModeClicked
+  ${NSD_OnClick} $ModePage.CurrentUser ModeClicked
   nsDialogs::Show
+FunctionEnd
+
+; Another kind chosen: PATH as that kind has it by default.
+Function ModeClicked
+  Pop $0
+  ${NSD_GetState} $ModePage.CurrentUser $0
+  ${If} $0 == ${BST_CHECKED}
+    ${NSD_Check} $ModePage.Path
+  ${Else}
+    ${NSD_Uncheck} $ModePage.Path
+  ${EndIf}
 FunctionEnd
 
 Function ModePageLeave
