@@ -26,6 +26,9 @@ std::optional<std::string> local_path_of_url(const std::string& argument);
 class Platform {
 public:
     virtual ~Platform() = default;
+    // The program ends with `status` once this returns it; a carrier may end
+    // the process here itself.
+    virtual int end(int status) { return status; }
 };
 // `argc` must outlive the platform.
 std::unique_ptr<Platform> start_platform(int& argc, char** argv);

@@ -33,9 +33,9 @@ int AfxWinMain(int argc, char** argv)
     const std::unique_ptr<carrier::Platform> platform = carrier::start_platform(argc, argv);
     AfxWinInit(argc, argv);
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
-    if (app->InitInstance() == FALSE) return 0;  // the program ends without a message loop
-    return carrier::run_message_loop();
+    if (app == nullptr) return platform->end(1);
+    if (app->InitInstance() == FALSE) return platform->end(0);  // the program ends without a message loop
+    return platform->end(carrier::run_message_loop());
 }
 
 CWnd* AfxGetMainWnd() { return the_app != nullptr ? the_app->m_pMainWnd : nullptr; }

@@ -110,10 +110,15 @@ compositor_maximise "Error"
 
 # Switched to its blocked owner (weston's switcher), the dialog comes back
 # with the keyboard.
-mark=$(trace_mark)
-xdotool key super+Tab
+# Weston's switcher acts when Super is let go; on a loaded machine it may
+# see the keys too late to switch, as a user then tries again.
 switched() { tail -n +"$((mark + 1))" "$KABO_EVENT_TRACE" | grep -q '^active \(none\|KABO - EN\)$'; }
-wait_until switched || fail "weston's switcher took the keyboard from the error dialog"
+for attempt in 1 2 3 4 5; do
+  mark=$(trace_mark)
+  xdotool key super+Tab
+  wait_until_within 5 switched && break
+done
+switched || fail "weston's switcher never took the keyboard from the error dialog"
 wait_for_keyboard "Error: OK" || fail "the error dialog is back without the keyboard"
 xdotool key Escape
 wait_for_keyboard "KABO - EN: Convert" || fail "Escape did not close the error dialog"

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "converter_app.h"
@@ -113,12 +115,19 @@ inline bool no_window_left_open()
     return true;
 }
 
-#define KABO_GUI_TEST_MAIN(TestClass)           \
-    int main(int argc, char** argv)             \
-    {                                           \
-        QApplication application(argc, argv);   \
-        carrier::FrameworkRun run;              \
-        AfxWinInit(argc, argv);                 \
-        TestClass test;                         \
-        return QTest::qExec(&test, argc, argv); \
+// On Wayland the test program ends as kabo-en does there, without tearing
+// Qt's Wayland platform down, which can hang for good (see QtPlatform::end).
+#define KABO_GUI_TEST_MAIN(TestClass)                                                  \
+    int main(int argc, char** argv)                                                    \
+    {                                                                                  \
+        QApplication application(argc, argv);                                          \
+        carrier::FrameworkRun run;                                                     \
+        AfxWinInit(argc, argv);                                                        \
+        TestClass test;                                                                \
+        const int status = QTest::qExec(&test, argc, argv);                            \
+        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {   \
+            std::fflush(nullptr);                                                      \
+            std::_Exit(status);                                                        \
+        }                                                                              \
+        return status;                                                                 \
     }

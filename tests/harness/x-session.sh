@@ -40,8 +40,12 @@ export XDG_CACHE_HOME="$x_session_dir/cache"
 
 # wait_until COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
 # when it has not within the patience.
-wait_until() {
-  local deadline=$((SECONDS + x_session_patience))
+wait_until() { wait_until_within "$x_session_patience" "$@"; }
+# wait_until_within SECONDS COMMAND...: the same with a patience of its own,
+# for a step that a test tries again (a key the window manager missed).
+wait_until_within() {
+  local deadline=$((SECONDS + $1))
+  shift
   until "$@"; do
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.05

@@ -111,6 +111,21 @@ public:
         run_.emplace();
     }
 
+    int end(int status) override
+    {
+        // Qt 6.4's Wayland platform can hang for good while it is torn down:
+        // its display waits for its event thread, which waits in
+        // wl_display_read_events for a read that never comes (seen on a
+        // loaded machine). On Wayland the program ends here, every window
+        // closed and every file written, without that teardown; the
+        // compositor lets go of what the closed connection held.
+        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return status;
+        run_.reset();
+        std::fflush(nullptr);
+        termination_.end_by_received_signal();
+        std::_Exit(status);
+    }
+
 private:
     TerminationSignals termination_;
     StartMessages start_messages_;

@@ -44,12 +44,21 @@ TerminationSignals::TerminationSignals()
 TerminationSignals::~TerminationSignals()
 {
     if (fd_ >= 0) ::close(fd_);
-    if (received_ != 0) {
-        // Ended by the signal, as a shell or a session manager expects.
-        ::signal(received_, SIG_DFL);
-        ::raise(received_);
-    }
+    end_by_received_signal();
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void TerminationSignals::end_by_received_signal()
+{
+    if (received_ == 0) return;
+    // Ended by the signal, as a shell or a session manager expects: unblocked
+    // in this thread, the default action is taken at once.
+    ::signal(received_, SIG_DFL);
+    ::raise(received_);
+    sigset_t just_this;
+    sigemptyset(&just_this);
+    sigaddset(&just_this, received_);
+    pthread_sigmask(SIG_UNBLOCK, &just_this, nullptr);
 }
 
 void TerminationSignals::listen()

@@ -22,6 +22,8 @@ public:
     TerminationSignals();
     // Lets a pending signal take its default action after all.
     ~TerminationSignals();
+    // Where a signal was taken, ends the program by it now.
+    void end_by_received_signal();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
