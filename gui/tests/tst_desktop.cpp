@@ -317,7 +317,8 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit(
     write_file(dir / "logo.bmp", kabo_test::make_bitmap({40, 40, 1, 0}));
     QStringList row;
     bool columns_fit = true;
-    QString cut;
+    bool all_in_view = false;
+    QString cut, widths;
     CFileDialog::SetRunner([&](QFileDialog& dialog) -> int {
         dialog.setDirectory(QString::fromStdString(dir.path()));
         dialog.show();
@@ -340,6 +341,9 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit(
                 cut += cell.data().toString() + " ";
             }
         }
+        // Every column in view: the date not behind a scroll bar.
+        all_in_view = view->header()->length() <= view->viewport()->width();
+        widths = QString("columns %1 px in a view of %2 px").arg(view->header()->length()).arg(view->viewport()->width());
         dialog.hide();
         return int{QDialog::Rejected};
     });
@@ -355,6 +359,7 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit(
              QLocale(QLocale::German)
                  .toString(QFileInfo(QString::fromStdString(dir / "logo.bmp")).lastModified(), QLocale::ShortFormat));
     QVERIFY2(columns_fit, qPrintable(cut));
+    QVERIFY2(all_in_view, qPrintable(widths));
 }
 
 void tst_Desktop::a_minimised_dialog_without_a_minimise_box_comes_back()

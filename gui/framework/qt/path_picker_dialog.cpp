@@ -42,7 +42,11 @@ void PathPickerDialog::prepare()
     prepared_ = true;
     setProxyModel(new GermanFileModel(this));
     // Size, type and date columns as wide as what they show, and room for them.
+    // The name takes what they leave, so that the date is never pushed
+    // behind the scroll bar.
     if (auto* details = findChild<QTreeView*>()) {
+        details->header()->setStretchLastSection(false);
+        details->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         for (int column = 1; column < details->header()->count(); ++column)
             details->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     }
