@@ -56,15 +56,34 @@ wait_until_within() {
 # No autorepeat: on a loaded machine a key held by xdotool for a moment too
 # long must not come twice.
 with_parent Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768}x24" -nolisten tcp -ardelay 60000 \
-  3>"$x_session_dir/display" 2>/dev/null &
+  3>"$x_session_dir/display" 2>"$x_session_dir/xvfb.log" &
 x_session_server=$!
 wait_until test -s "$x_session_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$x_session_dir/display")"
-with_parent openbox --sm-disable >/dev/null 2>&1 &
+with_parent openbox --sm-disable >"$x_session_dir/openbox.log" 2>&1 &
 x_session_wm=$!
 # The window manager has taken over once it names itself on the root window.
-x_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-wait_until x_session_wm_ready || { echo "openbox did not start" >&2; exit 1; }
+# A server or window manager that has ended is said at once, with what it said.
+x_session_wm_ready() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  scratch_running "$x_session_server" || { echo "Xvfb ended before openbox took over" >&2; return 2; }
+  scratch_running "$x_session_wm" || { echo "openbox ended at its start" >&2; return 2; }
+  return 1
+}
+wait_until_wm() {
+  local deadline=$((SECONDS + x_session_patience)) status
+  while :; do
+    status=0
+    x_session_wm_ready || status=$?
+    [ "$status" -eq 0 ] && return 0
+    [ "$status" -eq 1 ] && [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.05
+  done
+  echo "openbox did not start; it said: $(tr '\n' ' ' <"$x_session_dir/openbox.log")" >&2
+  echo "Xvfb said: $(tail -n 5 "$x_session_dir/xvfb.log" | tr '\n' ' ')" >&2
+  return 1
+}
+wait_until_wm || exit 1
 
 # What the program's windows do, one line an event (see the carrier's
 # EventTrace): the tests wait for these lines.
