@@ -81,6 +81,11 @@ wait_until_wm() {
   done
   echo "openbox did not start; it said: $(tr '\n' ' ' <"$x_session_dir/openbox.log")" >&2
   echo "Xvfb said: $(tail -n 5 "$x_session_dir/xvfb.log" | tr '\n' ' ')" >&2
+  local pid
+  for pid in "$x_session_server" "$x_session_wm"; do
+    echo "  $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-40): $(grep '^State' "/proc/$pid/status" 2>/dev/null)," \
+      "waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)" >&2
+  done
   return 1
 }
 wait_until_wm || exit 1
