@@ -54,12 +54,18 @@ wait_until_within() {
 
 # -displayfd picks a free display and tells its number once it is ready.
 # No autorepeat: on a loaded machine a key held by xdotool for a moment too
-# long must not come twice.
+# long must not come twice. No reset when its last client goes: a reset
+# compiles the keymap anew (xkbcomp, which writes to the disk), and a client
+# that comes meanwhile is refused ("Failed to open the display", seen on a
+# loaded machine).
 with_parent Xvfb -displayfd 3 -screen 0 "${X_SESSION_SCREEN:-1024x768}x24" -nolisten tcp -ardelay 60000 \
-  3>"$x_session_dir/display" 2>"$x_session_dir/xvfb.log" &
+  -noreset 3>"$x_session_dir/display" 2>"$x_session_dir/xvfb.log" &
 x_session_server=$!
 wait_until test -s "$x_session_dir/display" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$x_session_dir/display")"
+# Ready once it answers a client.
+x_session_server_answers() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
+wait_until x_session_server_answers || { echo "Xvfb does not answer: $(cat "$x_session_dir/xvfb.log")" >&2; exit 1; }
 with_parent openbox --sm-disable >"$x_session_dir/openbox.log" 2>&1 &
 x_session_wm=$!
 # The window manager has taken over once it names itself on the root window.
