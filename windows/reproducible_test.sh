@@ -19,9 +19,11 @@ else
   (cd "$source" && tar cf - --exclude='./build*' .) | tar xf - -C "$work/another-source"
 fi
 outputs=("$name.zip")
-[ -e "$build/$name-setup.exe" ] && outputs+=("$name-setup.exe")
 targets=(windows_zip)
-[ -e "$build/$name-setup.exe" ] && targets+=(windows_setup)
+if [ -e "$build/$name-setup.exe" ]; then
+  outputs+=("$name-setup.exe")
+  targets+=(windows_setup)
+fi
 TZ=Pacific/Kiritimati cmake -S "$work/another-source" -B "$work/another-build" \
   -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x86_64.cmake -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DKABO_SIGN_CERT= -DKABO_SIGN_KEY= >"$work/build.log" 2>&1 &&

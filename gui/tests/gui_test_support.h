@@ -11,14 +11,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 #include "converter_app.h"
 #include "converter_dlg.h"
 #include "cwinapp.h"
 #include "qt/framework_run.h"
+#include "qt/wayland.h"
 
 // The main dialog with its handlers reachable from the tests.
 class TestConverterDlg : public CConverterDlg {
@@ -116,18 +115,15 @@ inline bool no_window_left_open()
 }
 
 // On Wayland the test program ends as kabo-en does there, without tearing
-// Qt's Wayland platform down, which can hang for good (see QtPlatform::end).
-#define KABO_GUI_TEST_MAIN(TestClass)                                                  \
-    int main(int argc, char** argv)                                                    \
-    {                                                                                  \
-        QApplication application(argc, argv);                                          \
-        carrier::FrameworkRun run;                                                     \
-        AfxWinInit(argc, argv);                                                        \
-        TestClass test;                                                                \
-        const int status = QTest::qExec(&test, argc, argv);                            \
-        if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {   \
-            std::fflush(nullptr);                                                      \
-            std::_Exit(status);                                                        \
-        }                                                                              \
-        return status;                                                                 \
+// Qt's Wayland platform down, which can hang for good.
+#define KABO_GUI_TEST_MAIN(TestClass)                                    \
+    int main(int argc, char** argv)                                      \
+    {                                                                    \
+        QApplication application(argc, argv);                            \
+        carrier::FrameworkRun run;                                       \
+        AfxWinInit(argc, argv);                                          \
+        TestClass test;                                                  \
+        const int status = QTest::qExec(&test, argc, argv);              \
+        if (carrier::on_wayland()) carrier::end_without_teardown(status); \
+        return status;                                                   \
     }

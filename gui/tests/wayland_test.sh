@@ -9,17 +9,13 @@ command -v weston >/dev/null || { echo "skipped: weston is not installed (Debian
 [ -e "$wayland_plugin" ] || { echo "skipped: Qt's Wayland platform is not installed (Debian package qt6-wayland)"; exit 77; }
 
 . "$(dirname "$0")/../../tests/harness/scratch.sh"
-dir=$(scratch_dir)
-session_deadline "${X_SESSION_DEADLINE:-110}"
+start_session
 cleanup() {
-  kill "$session_watchdog" 2>/dev/null || true
   end_processes ${weston_pid:-}
-  rm -rf "$dir"
+  end_session
 }
 trap cleanup EXIT
-export XDG_RUNTIME_DIR="$dir/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-export XDG_CONFIG_HOME="$dir/config"
+export XDG_CONFIG_HOME="$session_dir/config"
 
 . "$(dirname "$0")/../../tests/harness/weston.sh"
 start_weston kabo-test || exit 1

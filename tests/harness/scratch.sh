@@ -58,3 +58,19 @@ session_deadline() {
   ) &
   session_watchdog=$!
 }
+
+# start_session: the session's folder (session_dir) with its runtime folder
+# and caches (XDG_RUNTIME_DIR, XDG_CACHE_HOME: fontconfig's, openbox's, not
+# on the disk), and its deadline (X_SESSION_DEADLINE seconds, 110 unless
+# set, less than CTest's 120). The clean-up ends with end_session, which
+# ends the watchdog and removes the folder.
+start_session() {
+  session_dir=$(scratch_dir)
+  session_deadline "${X_SESSION_DEADLINE:-110}"
+  export XDG_RUNTIME_DIR="$session_dir/runtime" XDG_CACHE_HOME="$session_dir/cache"
+  mkdir -m 0700 "$XDG_RUNTIME_DIR"
+}
+end_session() {
+  kill "$session_watchdog" 2>/dev/null || true
+  rm -rf "$session_dir"
+}

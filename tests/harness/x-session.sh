@@ -2,7 +2,7 @@
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
 # The screen is X_SESSION_SCREEN (1024x768 unless set).
-# Sets DISPLAY, XDG_RUNTIME_DIR and KABO_EVENT_TRACE; needs Xvfb, openbox, xdotool, xprop
+# Sets DISPLAY, XDG_RUNTIME_DIR, XDG_CACHE_HOME and KABO_EVENT_TRACE; needs Xvfb, openbox, xdotool, xprop
 # and xwininfo.
 #
 # Every wait here waits for something to happen, with a timeout that only a
@@ -23,20 +23,15 @@ done
 
 . "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 x_session_patience=${X_SESSION_PATIENCE:-60}
-x_session_dir=$(scratch_dir)
-session_deadline "${X_SESSION_DEADLINE:-110}"
+start_session
+x_session_dir=$session_dir
 x_session_cleanup() {
-  kill "$session_watchdog" 2>/dev/null || true
   # The window manager first: it ends its clients' frames, not the server.
   end_processes ${x_session_wm:-}
   end_processes ${x_session_server:-}
-  rm -rf "$x_session_dir"
+  end_session
 }
 trap x_session_cleanup EXIT
-export XDG_RUNTIME_DIR="$x_session_dir/runtime"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-# Caches (fontconfig's, openbox's) go with the session, not to the disk.
-export XDG_CACHE_HOME="$x_session_dir/cache"
 
 # wait_until COMMAND...: runs COMMAND every 50 ms until it succeeds; fails
 # when it has not within the patience.
@@ -68,33 +63,26 @@ x_session_server_answers() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&
 wait_until x_session_server_answers || { echo "Xvfb does not answer: $(cat "$x_session_dir/xvfb.log")" >&2; exit 1; }
 with_parent openbox --sm-disable >"$x_session_dir/openbox.log" 2>&1 &
 x_session_wm=$!
-# The window manager has taken over once it names itself on the root window.
-# A server or window manager that has ended is said at once, with what it said.
-x_session_wm_ready() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
-  scratch_running "$x_session_server" || { echo "Xvfb ended before openbox took over" >&2; return 2; }
-  scratch_running "$x_session_wm" || { echo "openbox ended at its start" >&2; return 2; }
-  return 1
+# The window manager has taken over once it names itself on the root window;
+# one that has ended, or whose server has, is said at once, with what each
+# said and, where it still runs, what it waits in.
+x_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+x_session_wm_settled() {
+  x_session_wm_ready || ! scratch_running "$x_session_server" || ! scratch_running "$x_session_wm"
 }
-wait_until_wm() {
-  local deadline=$((SECONDS + x_session_patience)) status
-  while :; do
-    status=0
-    x_session_wm_ready || status=$?
-    [ "$status" -eq 0 ] && return 0
-    [ "$status" -eq 1 ] && [ "$SECONDS" -lt "$deadline" ] || break
-    sleep 0.05
-  done
+if ! wait_until x_session_wm_settled || ! x_session_wm_ready; then
   echo "openbox did not start; it said: $(tr '\n' ' ' <"$x_session_dir/openbox.log")" >&2
   echo "Xvfb said: $(tail -n 5 "$x_session_dir/xvfb.log" | tr '\n' ' ')" >&2
-  local pid
-  for pid in "$x_session_server" "$x_session_wm"; do
-    echo "  $(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-40): $(grep '^State' "/proc/$pid/status" 2>/dev/null)," \
-      "waiting in $(cat "/proc/$pid/wchan" 2>/dev/null)" >&2
+  for x_session_pid in "$x_session_server" "$x_session_wm"; do
+    if scratch_running "$x_session_pid"; then
+      echo "  $(tr '\0' ' ' <"/proc/$x_session_pid/cmdline" 2>/dev/null | cut -c1-40):" \
+        "waiting in $(cat "/proc/$x_session_pid/wchan" 2>/dev/null)" >&2
+    else
+      echo "  process $x_session_pid has ended" >&2
+    fi
   done
-  return 1
-}
-wait_until_wm || exit 1
+  exit 1
+fi
 
 # What the program's windows do, one line an event (see the carrier's
 # EventTrace): the tests wait for these lines.

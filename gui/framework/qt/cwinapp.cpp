@@ -22,6 +22,7 @@
 #include "qt/focus_return.h"
 #include "qt/framework_run.h"
 #include "qt/termination_signals.h"
+#include "qt/wayland.h"
 
 HICON CWinApp::LoadIcon(UINT id) const
 {
@@ -113,17 +114,14 @@ public:
 
     int end(int status) override
     {
-        // Qt 6.4's Wayland platform can hang for good while it is torn down:
-        // its display waits for its event thread, which waits in
-        // wl_display_read_events for a read that never comes (seen on a
-        // loaded machine). On Wayland the program ends here, every window
-        // closed and every file written, without that teardown; the
-        // compositor lets go of what the closed connection held.
-        if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return status;
+        // On Wayland the program ends here, every window closed and every
+        // file written, without Qt's teardown (see end_without_teardown); a
+        // signal it took still ends it.
+        if (!on_wayland()) return status;
         run_.reset();
         std::fflush(nullptr);
         termination_.end_by_received_signal();
-        std::_Exit(status);
+        end_without_teardown(status);
     }
 
 private:

@@ -6,12 +6,12 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "qt/wayland.h"
+
 namespace carrier {
 namespace {
 
 constexpr Qt::WindowStates filling = Qt::WindowMaximized | Qt::WindowFullScreen;
-
-bool on_wayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 }  // namespace
 
