@@ -4,14 +4,29 @@
 # source tree with the other platform's folders deleted still configures and
 # builds the core, the console converter, the dialog program and their
 # tests.
-#   one_platform_build.sh SOURCE_DIR linux|windows
+#   one_platform_build.sh SOURCE_DIR linux|windows [JOBS]
+# JOBS, the build's parallelism, is the caller's: CMAKE_BUILD_PARALLEL_LEVEL
+# where it is set, else DEB_BUILD_OPTIONS' parallel=N, else JOBS (the
+# processors the test reserves with CTest), else 1.
 set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 platform=$2
+jobs=${3:-1}
+if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
+  jobs=$CMAKE_BUILD_PARALLEL_LEVEL
+elif [[ " ${DEB_BUILD_OPTIONS:-} " =~ \ parallel=([0-9]+)\  ]]; then
+  jobs=${BASH_REMATCH[1]}
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The tree as it stands, less build folders and git's own.
-tar -C "$source_dir" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$work" -xf -
+# The source as it stands, never a build folder, which other tests may be
+# writing into meanwhile: not those named build*, nor any other that holds
+# a CMake cache (debhelper's obj-*, one of the user's own), nor git's own.
+excluded=(--exclude=./.git --exclude='./build*')
+while IFS= read -r -d '' cache; do
+  excluded+=(--exclude="${cache%/CMakeCache.txt}")
+done < <(cd "$source_dir" && find . -name .git -prune -o -name CMakeCache.txt -print0)
+tar -C "$source_dir" "${excluded[@]}" -cf - . | tar -C "$work" -xf -
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
   gui/tests/win32 windows
   cmake/windows-x86_64.cmake)
@@ -34,6 +49,6 @@ cmake -S "$work" -B "$work/build" "${configure[@]}" >"$work/configure.log" 2>&1 
   { echo "FAIL: the $platform tree alone does not configure:"; tail -20 "$work/configure.log"; exit 1; }
 targets=(bmpkabo core_tests kabo-en)
 [ "$platform" = linux ] && targets+=(cli_tests)
-cmake --build "$work/build" -j "$(nproc)" --target "${targets[@]}" >"$work/build.log" 2>&1 ||
+cmake --build "$work/build" -j "$jobs" --target "${targets[@]}" >"$work/build.log" 2>&1 ||
   { echo "FAIL: the $platform tree alone does not build:"; grep -m 20 -E 'error|Error' "$work/build.log"; exit 1; }
 echo "PASS: the $platform tree alone builds ${targets[*]}"

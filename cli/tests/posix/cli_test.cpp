@@ -58,15 +58,22 @@ Exit run(const std::string& argv0, const std::vector<std::string>& args, const R
     TempDir capture;
     const std::string out_path = capture / "stdout";
     const std::string err_path = capture / "stderr";
+    // Standard input is in the pipe before the converter starts: it may end
+    // without reading, and a later write would then meet a pipe without reader.
     int feed[2] = {-1, -1};
-    if (options.stdin_bytes && pipe(feed) != 0) ADD_FAILURE() << "pipe";
+    if (options.stdin_bytes) {
+        const Bytes& in = *options.stdin_bytes;
+        if (pipe(feed) != 0) ADD_FAILURE() << "pipe";
+        if (in.size() > static_cast<size_t>(fcntl(feed[1], F_GETPIPE_SZ))) ADD_FAILURE() << "stdin is beyond the pipe's room";
+        if (write(feed[1], in.data(), in.size()) != static_cast<ssize_t>(in.size())) ADD_FAILURE() << "feeding stdin";
+        close(feed[1]);
+    }
 
     const pid_t child = fork();
     if (child == 0) {
         if (options.stdin_bytes) {
             dup2(feed[0], 0);
             close(feed[0]);
-            close(feed[1]);
         }
         const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -90,12 +97,7 @@ Exit run(const std::string& argv0, const std::vector<std::string>& args, const R
         execv(BMPKABO_PATH, argv.data());
         _exit(127);
     }
-    if (options.stdin_bytes) {
-        close(feed[0]);
-        const Bytes& in = *options.stdin_bytes;
-        if (write(feed[1], in.data(), in.size()) != static_cast<ssize_t>(in.size())) ADD_FAILURE() << "feeding stdin";
-        close(feed[1]);
-    }
+    if (options.stdin_bytes) close(feed[0]);
     int status = 0;
     waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status)) << argv0 << " ended by signal " << WTERMSIG(status);

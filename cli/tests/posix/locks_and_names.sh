@@ -29,6 +29,8 @@ trap '{ [ -z "$holder" ] || kill "$holder" 2>/dev/null || true; }
 as_user=()
 [ "$(id -u)" -ne 0 ] || as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 shut_destination() {
+  # The last one is shut to this user too: it opens again to go.
+  [ ! -d "$work/shut" ] || chmod u+w "$work/shut"
   rm -rf "$work/shut"
   mkdir "$work/shut"
   printf '%s' "$old" >"$work/shut/ring.pdb"

@@ -78,6 +78,10 @@ for mode in "${modes[@]}"; do
   rm -f hold && mkfifo hold
   cat hold 7<>held_by_another &
   holder=$!
+  # The child opens descriptor 7 before cat starts: wait until it has.
+  until [ "/proc/$holder/fd/7" -ef held_by_another ]; do
+    kill -0 "$holder" 2>/dev/null || { fail "$mode: the holder ended before it held the file"; break; }
+  done
   run "$mode" "$melody" "/proc/$holder/fd/7" Logo || fail "$mode: another process's descriptor: status $?"
   : >hold
   wait "$holder"
