@@ -5,28 +5,15 @@
 # builds the core, the console converter, the dialog program and their
 # tests.
 #   one_platform_build.sh SOURCE_DIR linux|windows [JOBS]
-# JOBS, the build's parallelism, is the caller's: CMAKE_BUILD_PARALLEL_LEVEL
-# where it is set, else DEB_BUILD_OPTIONS' parallel=N, else JOBS (the
-# processors the test reserves with CTest), else 1.
+# JOBS: the processors the test reserved with CTest (see build_jobs).
 set -euo pipefail
+. "$(dirname "$0")/harness/source_copy.sh"
 source_dir=$(cd "$1" && pwd)
 platform=$2
-jobs=${3:-1}
-if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
-  jobs=$CMAKE_BUILD_PARALLEL_LEVEL
-elif [[ " ${DEB_BUILD_OPTIONS:-} " =~ \ parallel=([0-9]+)\  ]]; then
-  jobs=${BASH_REMATCH[1]}
-fi
+jobs=$(build_jobs "${3:-1}")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The source as it stands, never a build folder, which other tests may be
-# writing into meanwhile: not those named build*, nor any other that holds
-# a CMake cache (debhelper's obj-*, one of the user's own), nor git's own.
-excluded=(--exclude=./.git --exclude='./build*')
-while IFS= read -r -d '' cache; do
-  excluded+=(--exclude="${cache%/CMakeCache.txt}")
-done < <(cd "$source_dir" && find . -name .git -prune -o -name CMakeCache.txt -print0)
-tar -C "$source_dir" "${excluded[@]}" -cf - . | tar -C "$work" -xf -
+copy_source "$source_dir" "$work"
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
   gui/tests/win32 windows
   cmake/windows-x86_64.cmake)

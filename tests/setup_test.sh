@@ -44,7 +44,8 @@ case "$*" in *update*)
   echo "Reading package lists..."
   exit 0 ;;
 esac
-case "$*" in *--assume-no*) echo "Abort."; exit 1 ;; esac
+# Stopped at its question, apt leaves the index of a source folder behind.
+case "$*" in *--assume-no*) : >"${TMPDIR:-/tmp}/apt-tmp-index.stub"; echo "Abort."; exit 1 ;; esac
 case "$KABO_STUB_APT" in
   works) echo "Setting up kabo-setup-test-absent ..."; exit 0 ;;
   offline | missing) echo "E: Unable to locate package kabo-setup-test-absent" ;;

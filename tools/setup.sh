@@ -10,6 +10,8 @@
 # in the temporary folder, whatever ends the run; its last lines are shown
 # when apt fails.
 setup_stop() {  # setup_stop LINE: says LINE last and ends the run
+  # apt's folder goes too; what apt left in it is this user's to remove.
+  [ -z "${apt_tmp:-}" ] || rm -rf "$apt_tmp"
   echo "Set-up stopped: $1" >&2
   exit 1
 }
@@ -74,15 +76,16 @@ apt_quietly() {
   # apt and dpkg print goes straight to the log.
   # apt's own status decides, whatever the caller's pipefail says.
   local statuses
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get -q -o APT::Status-Fd=2 "$@" 2>&1 >&"$fd" |
+  as_root env DEBIAN_FRONTEND=noninteractive TMPDIR="$apt_tmp" apt-get -q -o APT::Status-Fd=2 "$@" 2>&1 >&"$fd" |
     awk -v terminal="$terminal" -v fd="$fd" '
       /^(dlstatus|pmstatus):/ {
         split($0, field, ":")
         phase = field[1] == "dlstatus" ? "downloading" : "installing"
         percent = int(field[3])
-        if (terminal) { printf "\r  %s %3d %%", phase, percent; fflush(); shown = 1 }
+        # The percent sign as an argument: no format escape for it to show.
+        if (terminal) { printf "\r  %s %d%s    ", phase, percent, " %"; fflush(); shown = 1 }
         else if (phase != last || percent >= due) {
-          printf "  %s %d %%\n", phase, percent; fflush()
+          printf "  %s %d%s\n", phase, percent, " %"; fflush()
           last = phase; due = (int(percent / 25) + 1) * 25
         }
         next
@@ -92,20 +95,35 @@ apt_quietly() {
   [ "${statuses[0]}" -eq 0 ] || apt_failed "$fd" "apt-get $1"
 }
 
-# open_apt_log: opens the log on a new descriptor, whose number it sets in
-# apt_log; the file itself is gone at once.
+# open_apt_log: a private temporary folder for apt (apt_tmp: apt leaves the
+# index of a source folder there when it stops at a question), and the log
+# on a new descriptor, whose number it sets in apt_log; the log's file is
+# gone at once. close_apt_log removes both.
 open_apt_log() {
-  local file
-  file=$(mktemp "${TMPDIR:-/tmp}/kabo-apt.XXXXXX") ||
+  apt_tmp=$(mktemp -d "${TMPDIR:-/tmp}/kabo-apt.XXXXXX") ||
     setup_stop "no temporary file could be made in ${TMPDIR:-/tmp}: make room there, then run this again."
-  exec {apt_log}>>"$file"
-  rm -f "$file"
+  exec {apt_log}>>"$apt_tmp/log"
+  rm -f "$apt_tmp/log"
+}
+close_apt_log() {
+  exec {apt_log}<&-
+  rm -rf "$apt_tmp"
 }
 
 # apt_update: the package lists. Where an archive is not reached it only
 # warns; the log keeps the warning for the install that then fails.
 apt_update() {
   as_root apt-get update -q >&"$apt_log" 2>&1 || apt_failed "$apt_log" "apt-get update"
+}
+
+# apt_count APT_ARGUMENTS...: apt's own account of what it is about to do,
+# asked with --assume-no, as one line of packages, download and disk.
+apt_count() {
+  as_root env LC_ALL=C TMPDIR="$apt_tmp" apt-get --assume-no --no-install-recommends "$@" 2>&1 |
+    awk '/newly installed/ { n = $3 }
+      /^Need to get / { get = $0; sub(/^Need to get /, "", get); sub(/ of archives.*/, "", get) }
+      /^After this operation, / { disk = $0; sub(/^After this operation, /, "", disk); sub(/ of additional.*/, "", disk) }
+      END { if (n != "") printf "  %s new packages, %s to download, %s on disk\n", n, get, disk }' || true
 }
 
 # install_build_deps [PROFILES]: Build-Depends for the given build profiles.
@@ -116,26 +134,21 @@ install_build_deps() {
     dpkg-checkbuilddeps ${profiles:+-P "$profiles"} debian/control >/dev/null 2>&1; then
     return 0
   fi
-  local started=$SECONDS apt_log
+  local started=$SECONDS apt_log apt_tmp
   echo "Installing what debian/control lists${profiles:+ for the build profiles $profiles}"
   root_available
   open_apt_log
   apt_update
-  # apt's own account of what it is about to do, then the doing.
-  as_root env LC_ALL=C apt-get build-dep --assume-no --no-install-recommends ${profiles:+-P "$profiles"} ./ 2>&1 |
-    awk '/newly installed/ { n = $3 }
-      /^Need to get / { get = $0; sub(/^Need to get /, "", get); sub(/ of archives.*/, "", get) }
-      /^After this operation, / { disk = $0; sub(/^After this operation, /, "", disk); sub(/ of additional.*/, "", disk) }
-      END { if (n != "") printf "  %s new packages, %s to download, %s on disk\n", n, get, disk }' || true
+  apt_count build-dep ${profiles:+-P "$profiles"} ./
   apt_quietly "$apt_log" build-dep -y --no-install-recommends ${profiles:+-P "$profiles"} ./
-  exec {apt_log}<&-
+  close_apt_log
   echo "  installed in $((SECONDS - started)) s"
 }
 
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {
   local missing=()
-  local package apt_log
+  local package apt_log apt_tmp started=$SECONDS
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
@@ -145,8 +158,10 @@ ensure_packages() {
   root_available
   open_apt_log
   apt_update
+  apt_count install "${missing[@]}"
   apt_quietly "$apt_log" install -y --no-install-recommends "${missing[@]}"
-  exec {apt_log}<&-
+  close_apt_log
+  echo "  installed in $((SECONDS - started)) s"
 }
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]: quiet when it works but for

@@ -10,12 +10,14 @@
 # The same for one user (/CurrentUser): the local programs folder, keys
 # under HKCU, the programs on the user's PATH and off it again, a PATH
 # entry of another program kept; the machine's keys and PATH untouched.
-#   installer_test.sh SETUP_EXE FILES_FOLDER DRIVER_EXE EXAMPLES
+# Where the build was signed, the installed uninstaller is signed too.
+#   installer_test.sh SETUP_EXE FILES_FOLDER DRIVER_EXE EXAMPLES [CERTIFICATE]
 set -euo pipefail
 setup=$1
 files=$(cd "$2" && pwd)
 driver=$3
 examples=$(cd "$4" && pwd)
+certificate=${5:-}
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The machine type in the PE header: 0x8664 for x86-64.
@@ -47,6 +49,8 @@ for file in kabo-en.exe bmpkabo.exe midikabo.exe bmpkabo_silent.exe midikabo_sil
   cmp -s "$files/$file" "$folder/$file" || fail "$file is not installed as built"
 done
 [ -e "$folder/uninstall.exe" ] || fail "no uninstaller"
+[ -z "$certificate" ] || bash "$(dirname "$0")/verify_signature.sh" "$certificate" "$folder/uninstall.exe" ||
+  fail "the installed uninstaller is not signed as the installer is"
 [ -e "$shortcut" ] || fail "no Start menu entry"
 tr -d '\0' <"$shortcut" | grep -a -q 'KABO\\kabo-en.exe' || fail "the Start menu entry does not start kabo-en.exe"
 [ "$(value "$uninstall_key" DisplayName)" = KABO ] || fail "no KABO in Add/Remove Programs"

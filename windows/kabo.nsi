@@ -43,6 +43,10 @@ Var ModePage.Path
 Name "KABO ${VERSION}"
 Caption "KABO ${VERSION} Setup"
 OutFile "${OUTFILE}"
+!ifdef SIGN_UNINSTALLER
+  ; The uninstaller is signed as the installer is, before it goes inside.
+  !uninstfinalize '${SIGN_UNINSTALLER}'
+!endif
 Icon "${ICON}"
 UninstallIcon "${ICON}"
 ; The folder follows the choice of users (ChooseMode); /D= sets another.

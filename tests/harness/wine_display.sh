@@ -11,7 +11,7 @@ command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (Debian pac
 work=$(mktemp -d)
 xvfb_pid=
 finish() {
-  WINEPREFIX="$work/prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$work/prefix" TMPDIR="$work/tmp" wineserver -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work"
 }
@@ -21,8 +21,10 @@ exec {displayfd}<> <(:)
 Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 30 -u "$displayfd" display || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+# Wine's server keeps its socket in the temporary folder: this one's own.
+mkdir "$work/tmp"
 export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  LANG=C.UTF-8 LC_ALL=C.UTF-8
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 TMPDIR="$work/tmp"
 unset WAYLAND_DISPLAY
 wineboot --init >"$work/wineboot.log" 2>&1 || { echo "FAIL: wineboot: $(tail -5 "$work/wineboot.log")"; exit 1; }
 wineserver -w
