@@ -5,12 +5,13 @@
 # builds the core, the console converter, the dialog program and their
 # tests.
 #   one_platform_build.sh SOURCE_DIR linux|windows [JOBS]
-# JOBS: the processors the test reserved with CTest (see build_jobs).
+# JOBS, the compilers the build runs at once (1 unless given), is the
+# share that CTest gave the test (its PROCESSORS), counted in CTest's -j.
 set -euo pipefail
 . "$(dirname "$0")/harness/source_copy.sh"
 source_dir=$(cd "$1" && pwd)
 platform=$2
-jobs=$(build_jobs "${3:-1}")
+jobs=${3:-1}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy_source "$source_dir" "$work"

@@ -118,12 +118,13 @@ apt_update() {
 
 # apt_count APT_ARGUMENTS...: apt's own account of what it is about to do,
 # asked with --assume-no, as one line of packages, download and disk.
+apt_summary='/newly installed/ { n = $3 }
+  /^Need to get / { get = $0; sub(/^Need to get /, "", get); sub(/ of archives.*/, "", get) }
+  /^After this operation, / { disk = $0; sub(/^After this operation, /, "", disk); sub(/ of additional.*/, "", disk) }
+  END { if (n != "") printf "  %s new packages, %s to download, %s on disk\n", n, get, disk }'
 apt_count() {
   as_root env LC_ALL=C TMPDIR="$apt_tmp" apt-get --assume-no --no-install-recommends "$@" 2>&1 |
-    awk '/newly installed/ { n = $3 }
-      /^Need to get / { get = $0; sub(/^Need to get /, "", get); sub(/ of archives.*/, "", get) }
-      /^After this operation, / { disk = $0; sub(/^After this operation, /, "", disk); sub(/ of additional.*/, "", disk) }
-      END { if (n != "") printf "  %s new packages, %s to download, %s on disk\n", n, get, disk }' || true
+    awk "$apt_summary" || true
 }
 
 # install_build_deps [PROFILES]: Build-Depends for the given build profiles.
@@ -144,6 +145,10 @@ install_build_deps() {
   close_apt_log
   echo "  installed in $((SECONDS - started)) s"
 }
+
+# What ./run-windows needs beyond debian/control: the cross compiler, Wine,
+# the installer's and the zip's tools, signing and a virtual display.
+windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 unzip zip nsis osslsigncode openssl xvfb)
 
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {

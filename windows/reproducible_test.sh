@@ -13,7 +13,7 @@ build=$2
 export SOURCE_DATE_EPOCH=$3
 name=$4
 . "$source/tests/harness/source_copy.sh"
-jobs=$(build_jobs "$5")
+jobs=$5  # the share that CTest gave the test (its PROCESSORS)
 certificate=${6:-}
 key=${7:-}
 work=$(mktemp -d)

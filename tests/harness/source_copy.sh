@@ -15,17 +15,3 @@ copy_source() {
   mkdir -p "$dest"
   tar -C "$source" "${excluded[@]}" -cf - . | tar -C "$dest" -xf -
 }
-
-# build_jobs DEFAULT: how many compilers the copy's build may run, the
-# caller's choice: CMAKE_BUILD_PARALLEL_LEVEL where it is set, else
-# DEB_BUILD_OPTIONS' parallel=N, else DEFAULT (what the test reserved
-# with CTest's PROCESSORS).
-build_jobs() {
-  if [ -n "${CMAKE_BUILD_PARALLEL_LEVEL:-}" ]; then
-    echo "$CMAKE_BUILD_PARALLEL_LEVEL"
-  elif [[ " ${DEB_BUILD_OPTIONS:-} " =~ \ parallel=([0-9]+)\  ]]; then
-    echo "${BASH_REMATCH[1]}"
-  else
-    echo "$1"
-  fi
-}
