@@ -6,8 +6,9 @@
 # new database, or the status is not 0 and an old destination is byte for
 # byte as it was (a new one absent); nothing new is left in the folder; the
 # source is unchanged; a replaced file keeps its owner and group; at most one line on standard output, none on standard
-# error. The one exception is stated where it is made: a rewrite in place
-# that fails while it writes.
+# error. The exceptions are stated where they are made: a rewrite in place
+# that fails while it writes, and a write into the converter's own standard
+# output that fails after it wrote (the old bytes kept before it).
 #
 # usage: fault_sweep.sh MIDIKABO
 set -euo pipefail
@@ -23,7 +24,10 @@ declare -A errors=(
   [write]="ENOSPC EFBIG EIO"
   [pwrite64]="ENOSPC EIO"
   [newfstatat]="EIO ENOENT"
-  [readlink]="ENOENT ENAMETOOLONG"
+  [readlink]="ENOENT ENAMETOOLONG EINVAL"
+  [readlinkat]="ENOENT ENAMETOOLONG EINVAL"
+  [statfs]="EIO ENOSYS EPERM"
+  [fstatfs]="EIO ENOSYS EPERM"
   [linkat]="EEXIST ENOSPC EACCES EIO"
   [renameat]="EPERM EBUSY EIO"
   [renameat2]="EINVAL EPERM EIO"
@@ -46,7 +50,8 @@ calls=$(IFS=,; echo "${!errors[*]}")
 
 # Each scenario lays out $work/case afresh: the source, and the destination
 # as it is before the conversion. It sets `destination`, and `runner` when
-# the converter runs as another user.
+# the converter runs as another user; `archive` where the destination is
+# the converter's standard output appended to that file.
 scenario_new() { destination="$work/case/ring.pdb"; }
 scenario_replace() {
   destination="$work/case/ring.pdb"
@@ -63,6 +68,15 @@ scenario_dangling_link() {
   ln -s real/ring.pdb "$work/case/ring.pdb"
   destination="$work/case/ring.pdb"
 }
+# "midikabo_silent ring.mid /dev/stdout X >> archive": the database goes
+# after the archive's bytes, into that very file; the silent name, so that
+# no line joins it.
+scenario_through_stdout() {
+  destination=/dev/stdout
+  archive="$work/case/archive"
+  printf 'an old archive that must keep every byte' >"$archive"
+  program="$work/midikabo_silent"
+}
 scenario_in_place() {  # root only: as nobody, a writable file in a folder it cannot change
   mkdir "$work/case/shut"
   destination="$work/case/shut/ring.pdb"
@@ -76,14 +90,24 @@ prepare() {
   mkdir "$work/case"
   chmod 0755 "$work/case"
   runner=()
+  archive=
+  program=$converter
   "scenario_$1"
+  kept=${archive:-$destination}  # the file whose bytes are judged
   old="$work/old"
   rm -f "$old"
   old_owner=
-  if [ -e "$destination" ]; then
-    cp "$destination" "$old"
-    old_owner=$(stat -L -c %u:%g "$destination")
+  if [ -e "$kept" ]; then
+    cp "$kept" "$old"
+    old_owner=$(stat -L -c %u:%g "$kept")
+    old_inode=$(stat -L -c %i "$kept")
   fi
+}
+
+# written FILE: what the conversion wrote, into FILE: the destination, or
+# what follows the archive's old bytes.
+written() {
+  if [ -n "$archive" ]; then tail -c +$(($(stat -c %s "$old") + 1)) "$archive" >"$1"; else cp "$destination" "$1"; fi
 }
 
 listing() { (cd "$work/case" && find . | sort); }
@@ -93,8 +117,14 @@ undated() { { head -c 36 "$1"; tail -c +49 "$1"; } 2>/dev/null; }
 
 convert() {  # convert STRACE_ARGS...
   rm -f "$work/log/trace"
-  "${runner[@]}" strace -qq -o "$work/log/trace" "$@" \
-    "$converter" "$melody" "$destination" "Fault Sweep" >"$work/out" 2>"$work/err"
+  : >"$work/out"
+  if [ -n "$archive" ]; then
+    "${runner[@]}" strace -qq -o "$work/log/trace" "$@" \
+      "$program" "$melody" "$destination" "Fault Sweep" >>"$archive" 2>"$work/err"
+  else
+    "${runner[@]}" strace -qq -o "$work/log/trace" "$@" \
+      "$program" "$melody" "$destination" "Fault Sweep" >"$work/out" 2>"$work/err"
+  fi
 }
 
 injected=0
@@ -109,7 +139,7 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
   # fcntl marks where the converter's own work begins: the calls of the
   # dynamic loader before it are not the converter's to handle.
   convert -e trace="$calls,fcntl" "${fixed[@]}" || { echo "$scenario: fails without a fault"; exit 1; }
-  cp "$destination" "$work/reference"
+  written "$work/reference"
   local trace="$work/reference-trace"
   cp "$work/log/trace" "$trace"
   local after
@@ -134,17 +164,24 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
       if [ "$status" -ge 126 ]; then
         fault="died with status $status"
       elif [ "$status" -eq 0 ]; then
-        [ "$(undated "$destination" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
+        written "$work/written"
+        [ "$(undated "$work/written" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
           fault="status 0 without the whole database"
+        # Appended to the very file that was open, after every old byte.
+        [ -z "$archive" ] || { [ "$(stat -c %i "$archive")" = "$old_inode" ] &&
+          cmp -s -n "$(stat -c %s "$old")" "$archive" "$old"; } || fault="$fault; the archive's old bytes were lost"
         [ "$(listing)" = "$after" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
         # As with a shell's "> file": the file keeps its owner and group.
-        [ ! -f "$old" ] || [ "$(stat -c %u:%g "$destination")" = "$old_owner" ] ||
-          fault="$fault; owner $(stat -c %u:%g "$destination"), was $old_owner"
+        [ ! -f "$old" ] || [ "$(stat -c %u:%g "$kept")" = "$old_owner" ] ||
+          fault="$fault; owner $(stat -c %u:%g "$kept"), was $old_owner"
       else
         if [ -f "$old" ]; then
-          if ! cmp -s "$destination" "$old"; then
+          if ! cmp -s "$kept" "$old"; then
             if [ "$scenario" = in_place ] && [ "$writing" = 1 ]; then
               : # an I/O error while rewriting in place: not foreseeable
+            elif [ -n "$archive" ] && [ "$(stat -c %i "$archive")" = "$old_inode" ] &&
+              cmp -s -n "$(stat -c %s "$old")" "$archive" "$old"; then
+              : # written into the open file, as "cat >> archive" writes, then a failure reported
             else
               fault="failed (status $status) and the old destination changed"
             fi
@@ -167,9 +204,11 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
 }
 
 cp "$melody" "$work/melody-copy"
+cp "$converter" "$work/midikabo_silent"
 sweep new -
 sweep replace -
 sweep dangling_link -
+sweep through_stdout -
 # A file system without unnamed files: the O_TMPFILE open says so.
 without_unnamed_files() {
   prepare "$1"

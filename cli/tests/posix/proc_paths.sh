@@ -6,7 +6,9 @@
 # kernel with openat2 and without (ENOSYS, or EPERM as a sandbox answers),
 # and in a PID namespace that sees its parent's /proc; any other magic link
 # (/proc/self/cwd, /proc/PID/root, another process's descriptor) leads to
-# an ordinary file, which ends as the whole database and nothing of the old.
+# an ordinary file, which ends as the whole database and nothing of the old;
+# where a sandbox refuses statfs, so that none of that can be told, the
+# destination is refused and nothing of the old is lost.
 #
 # usage: proc_paths.sh MIDIKABO
 set -euo pipefail
@@ -90,5 +92,19 @@ for mode in "${modes[@]}"; do
   [ -z "$(find . -name '.kabo-*')" ] || fail "$mode: a temporary file was left: $(find . -name '.kabo-*')"
 done
 
+# A sandbox that refuses statfs (and fstatfs) on every call, where the
+# kernel has no openat2 either: which file /dev/stdout is cannot be told,
+# so it is refused ("can't open"), and the archive keeps every byte; the
+# silent name, so that no line joins the archive.
+cp "$converter" "$work/midikabo_silent"
+for error in ENOSYS EPERM; do
+  printf '%s' "$old" >archive
+  status=0
+  strace -qq -f -o /dev/null -e trace=openat2,statfs,fstatfs -e inject=openat2:error=ENOSYS \
+    -e inject=statfs,fstatfs:error="$error" "$work/midikabo_silent" "$melody" /dev/stdout Logo >>archive || status=$?
+  [ "$status" -eq 1 ] || fail "statfs refused ($error): >> archive gave status $status, not 1 (can't open)"
+  cmp -s archive <(printf '%s' "$old") || fail "statfs refused ($error): the archive changed"
+done
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: descriptor and /proc destinations as the shell would write them (${modes[*]})"
+echo "PASS: descriptor and /proc destinations as the shell would write them (${modes[*]}; statfs refused)"

@@ -24,11 +24,47 @@ bool is_number(const std::string& text)
     return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos && text.size() < 10;
 }
 
-bool on_process_root(const char* folder)
+bool on_process_root(int folder)
 {
     constexpr ino_t proc_root_inode = 1;  // the root of every mount of the process file system
     struct stat status {};
-    return ::stat(folder, &status) == 0 && status.st_ino == proc_root_inode;
+    return ::fstat(folder, &status) == 0 && status.st_ino == proc_root_inode;
+}
+
+enum class Answer { no, yes, unknown };
+
+// This process's descriptor folders as the kernel resolves /proc/self (in
+// a PID namespace that sees its parent's /proc, getpid() names another
+// process), held open while a path is followed, so that each comparison
+// meets the very same folders; `found` says whether they are /proc's own.
+struct OwnFolders {
+    UniqueFd fds{::open("/proc/self/fd", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    UniqueFd tasks{::open("/proc/self/task", O_PATH | O_DIRECTORY | O_CLOEXEC)};
+    Answer found = !fds || !tasks ? (errno == ENOENT ? Answer::no : Answer::unknown) : on_proc();
+
+private:
+    Answer on_proc() const
+    {
+        const ProcessFileSystem kind = process_file_system(fds.get());
+        return kind == ProcessFileSystem::unknown ? Answer::unknown
+                                                  : (kind == ProcessFileSystem::yes ? Answer::yes : Answer::no);
+    }
+};
+
+// Whether `folder`, a folder of /proc, is this process's descriptor folder:
+// PID/fd, or PID/task/TID/fd of any of its threads, which share it.
+Answer is_own_descriptor_folder(int folder, const OwnFolders& own)
+{
+    struct stat here {};
+    struct stat mine {};
+    if (::fstat(folder, &here) != 0 || ::fstat(own.fds.get(), &mine) != 0) return Answer::unknown;
+    if (is_same_file(here, mine)) return Answer::yes;
+    const UniqueFd tasks(::openat(folder, "../..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat their_tasks {};
+    struct stat my_tasks {};
+    if (!tasks || ::fstat(tasks.get(), &their_tasks) != 0 || ::fstat(own.tasks.get(), &my_tasks) != 0)
+        return Answer::unknown;
+    return is_same_file(their_tasks, my_tasks) ? Answer::yes : Answer::no;
 }
 
 // Which file `path` names, where a magic link of /proc lies on its way (or
@@ -37,7 +73,11 @@ bool on_process_root(const char* folder)
 // or a link to one of those), any other file (through /proc/self/cwd,
 // /proc/PID/root, another process's descriptor...), no file yet, or
 // undecided. The links are read only to tell which it is; nothing is opened
-// through them.
+// through them. Folders are told by what they are (their identity against
+// this process's own), not by their names. What cannot be told (a failed
+// statfs, readlink or stat on the way) is undecided, never taken for an
+// ordinary folder or file: following a descriptor's link as if it were a
+// symbolic one would replace the file that descriptor has open.
 struct Named {
     enum Kind { other_file, own_descriptor, missing, undecided } kind;
     int fd = -1;
@@ -45,33 +85,40 @@ struct Named {
 
 Named named_file(const char* path)
 {
-    // This process as the kernel's /proc names it, which getpid() does not
-    // in a PID namespace that sees its parent's /proc.
-    char self[PATH_MAX];
-    const bool has_self = ::realpath("/proc/self", self) != nullptr && on_process_file_system(self);
-    const std::string own = has_self ? self : "";
+    const OwnFolders own;
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         const FolderAndName step = split_path(current);
-        char folder[PATH_MAX];
-        if (::realpath(step.folder.c_str(), folder) == nullptr)
-            return {errno == ENOENT || errno == ENOTDIR ? Named::missing : Named::undecided};
-        const std::string here = folder;
-        const bool on_proc = on_process_file_system(folder);
-        if (on_proc && has_self && is_number(step.name) &&
-            (here == own + "/fd" ||
-             (here.rfind(own + "/task/", 0) == 0 && here.compare(here.size() - 3, 3, "/fd") == 0)))
-            return {Named::own_descriptor, std::stoi(step.name)};
+        const UniqueFd folder(::open(step.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder) return {errno == ENOENT || errno == ENOTDIR ? Named::missing : Named::undecided};
+        const ProcessFileSystem kind = process_file_system(folder.get());
+        if (kind == ProcessFileSystem::unknown) return {Named::undecided};
+        const bool on_proc = kind == ProcessFileSystem::yes;
+        if (on_proc && own.found != Answer::yes) return {Named::undecided};
+        if (on_proc && is_number(step.name)) {
+            const Answer mine = is_own_descriptor_folder(folder.get(), own);
+            if (mine == Answer::unknown) return {Named::undecided};
+            if (mine == Answer::yes) return {Named::own_descriptor, std::stoi(step.name)};
+        }
         char target[PATH_MAX];
-        const ssize_t length = ::readlink((here + "/" + step.name).c_str(), target, sizeof target);
-        if (length < 0 && errno == EINVAL) return {Named::other_file};  // not a link
+        const ssize_t length = ::readlinkat(folder.get(), step.name.c_str(), target, sizeof target);
+        if (length < 0 && errno == EINVAL) {
+            // Not a link, as the kernel says of any other file; believed
+            // only where the file's own status agrees.
+            struct stat status {};
+            if (::fstatat(folder.get(), step.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                !S_ISLNK(status.st_mode))
+                return {Named::other_file};
+            return {Named::undecided};
+        }
         if (length < 0) return {errno == ENOENT ? Named::missing : Named::undecided};
         if (static_cast<std::size_t>(length) >= sizeof target) return {Named::undecided};
         // Every link of /proc below its root (self, thread-self, mounts) is
         // a magic one, which leads to its file without a name on the way.
-        if (on_proc && !on_process_root(folder)) return {has_self ? Named::other_file : Named::undecided};
+        if (on_proc && !on_process_root(folder.get())) return {Named::other_file};
         const std::string link(target, static_cast<std::size_t>(length));
-        current = link[0] == '/' ? link : here + "/" + link;
+        // Relative to the link's folder, as the kernel reads it.
+        current = link[0] == '/' ? link : step.folder + "/" + link;
     }
     return {Named::undecided};
 }

@@ -12,11 +12,23 @@ namespace kabo {
 
 using DescriptorPath = std::array<char, 32>;
 
-// Whether the folder `path` lies on the kernel's process file system.
-inline bool on_process_file_system(const char* path)
+// Whether the folder `path` (or open as `fd`) lies on the kernel's process
+// file system, or cannot be told (statfs failed: a sandbox may refuse it).
+enum class ProcessFileSystem { no, yes, unknown };
+inline ProcessFileSystem process_file_system_of(int status, const struct statfs& system)
+{
+    if (status != 0) return ProcessFileSystem::unknown;
+    return system.f_type == PROC_SUPER_MAGIC ? ProcessFileSystem::yes : ProcessFileSystem::no;
+}
+inline ProcessFileSystem process_file_system(const char* path)
 {
     struct statfs system {};
-    return ::statfs(path, &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+    return process_file_system_of(::statfs(path, &system), system);
+}
+inline ProcessFileSystem process_file_system(int fd)
+{
+    struct statfs system {};
+    return process_file_system_of(::fstatfs(fd, &system), system);
 }
 
 // Sets `path` to "/proc/self/fd/FD" and says whether that name is the
@@ -26,7 +38,7 @@ inline bool on_process_file_system(const char* path)
 inline bool descriptor_path(int fd, DescriptorPath& path)
 {
     std::snprintf(path.data(), path.size(), "/proc/self/fd/%d", fd);
-    return on_process_file_system("/proc/self/fd");
+    return process_file_system("/proc/self/fd") == ProcessFileSystem::yes;
 }
 
 }  // namespace kabo
