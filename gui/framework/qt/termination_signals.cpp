@@ -5,6 +5,8 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -26,6 +28,17 @@ bool ends_the_program(int signal)
     struct sigaction current {};
     return sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
            current.sa_handler == SIG_DFL;
+}
+
+// SIGPIPE and SIGXFSZ that the kernel raised for a write of this very
+// process (a FIFO whose reader has gone, the file-size limit) answer that
+// write, which fails with EPIPE or EFBIG and is reported as an error: no
+// request to end. The kernel names the writer as their sender; another
+// process's kill names itself.
+bool answers_own_write(const signalfd_siginfo& info)
+{
+    return (info.ssi_signo == SIGPIPE || info.ssi_signo == SIGXFSZ) && info.ssi_code == SI_USER &&
+           info.ssi_pid == static_cast<std::uint32_t>(::getpid());
 }
 
 }  // namespace
@@ -73,6 +86,7 @@ void TerminationSignals::listen()
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [this] {
         signalfd_siginfo info{};
         if (::read(fd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info) || received_ != 0) return;
+        if (answers_own_write(info)) return;
         received_ = static_cast<int>(info.ssi_signo);
         QCoreApplication::exit(128 + received_);  // every nested dialog's loop too
     });

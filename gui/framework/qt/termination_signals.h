@@ -15,6 +15,8 @@ namespace carrier {
 // the program then ends by that signal, as it would have without this. The
 // signals a fault raises (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT)
 // are left alone: held back, they would hide the fault.
+// SIGPIPE and SIGXFSZ that the program's own write raised are dropped: that
+// write fails (EPIPE, EFBIG) and the conversion says so.
 class TerminationSignals {
 public:
     // Blocks the signals for the calling thread and every thread it starts
