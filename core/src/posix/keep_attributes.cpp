@@ -97,6 +97,23 @@ bool copy_access_acl(int fd, int old_fd)
     return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
+// Whether an error of fchmod says that the file system has no modes of its
+// own to set (FUSE without chmod: ENOSYS; others ENOTSUP, or EPERM for the
+// owner of the file, as the replacement's maker is).
+bool no_modes_here(int error) { return error == ENOSYS || error == ENOTSUP || error == EPERM; }
+
+// Gives the file open as `fd` the permission bits `mode`. Where the file
+// system has none to set, every file there shows the same bits: the new
+// file is then as the old one was, if its bits are those asked for, as
+// "cp" leaves it; other bits cannot be kept, and that fails.
+bool set_mode(int fd, mode_t mode)
+{
+    if (::fchmod(fd, mode) == 0) return true;
+    if (!no_modes_here(errno)) return false;
+    struct stat now {};
+    return ::fstat(fd, &now) == 0 && (now.st_mode & 07777) == mode;
+}
+
 }  // namespace
 
 Carried carry_over(int fd, int old_fd, const struct stat& old)
@@ -106,10 +123,12 @@ Carried carry_over(int fd, int old_fd, const struct stat& old)
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return Carried::owner_lost;
     // Setting a user attribute needs write permission, which the file made
-    // with none lacks; its owner alone gets it until the final bits.
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || !copy_extended_attributes(fd, old_fd) || !copy_access_acl(fd, old_fd))
+    // with none lacks; its owner alone gets it until the final bits (where
+    // the file system has modes to set).
+    if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) || !copy_extended_attributes(fd, old_fd) ||
+        !copy_access_acl(fd, old_fd))
         return Carried::failed;
-    return ::fchmod(fd, mode_after_write(old.st_mode)) == 0 ? Carried::all : Carried::failed;
+    return set_mode(fd, mode_after_write(old.st_mode)) ? Carried::all : Carried::failed;
 }
 
 }  // namespace kabo

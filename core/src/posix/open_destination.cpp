@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "open_destination.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 
 #include "file_ops.h"
 #include "kabo/convert.h"
@@ -134,6 +137,44 @@ int protection_level(const struct stat& file)
     return text[0] - '0';
 }
 
+// `name` with the case of every ASCII letter swapped.
+std::string swapped_case(const std::string& name)
+{
+    std::string swapped = name;
+    for (char& c : swapped) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return swapped;
+}
+
+// In a folder that does not tell cases apart (vfat, exFAT, ntfs-3g, an ext4
+// casefold folder), `name` may be another spelling of the name the folder
+// holds: a rename would put that spelling in its place, where "> name"
+// keeps the stored one. The stored spelling; only a folder that finds a
+// file under the swapped spelling too is listed, and there a name that the
+// listing does not hold as given is another's spelling (file numbers do
+// not tell: a FUSE file system may number one file anew for each).
+std::string stored_spelling(int folder, const std::string& name)
+{
+    const std::string swapped = swapped_case(name);
+    struct stat twin {};
+    if (swapped == name || ::fstatat(folder, swapped.c_str(), &twin, AT_SYMLINK_NOFOLLOW) != 0) return name;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return name;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
+    if (!entries) {
+        ::close(listed);
+        return name;
+    }
+    std::string stored;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (entry->d_name == name) return name;  // held as given
+        if (stored.empty() && ::strcasecmp(entry->d_name, name.c_str()) == 0) stored = entry->d_name;
+    }
+    return stored.empty() ? name : stored;
+}
+
 }  // namespace
 
 bool locate(int fd, const char* path, Location& where)
@@ -154,8 +195,11 @@ bool locate(int fd, const char* path, Location& where)
     // What the name says is believed only where it names the very file.
     struct stat named {};
     struct stat opened {};
-    return where.folder && ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
+    if (!where.folder || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(fd, &opened) != 0 || !is_same_file(named, opened))
+        return false;
+    where.stored_name = stored_spelling(where.folder.get(), where.name);
+    return true;
 }
 
 bool still_named(const char* path, int fd)

@@ -21,11 +21,14 @@ UniqueFd open_existing(const char* path, bool& through_descriptor);
 
 // Where the file open as `fd`, opened through `path`, is: its folder and its
 // name there, as the kernel's /proc tells (else as `path` leads, without a
-// /proc). False where that cannot be told (an unreachable name, a name that
-// is now another file).
+// /proc), and the spelling under which the folder holds that name (the
+// name itself, but in a folder that does not tell cases apart). False
+// where that cannot be told (an unreachable name, a name that is now
+// another file).
 struct Location {
     UniqueFd folder;
     std::string name;
+    std::string stored_name;
 };
 bool locate(int fd, const char* path, Location& where);
 

@@ -117,7 +117,7 @@ int Replacement::settle_rename(int error)
     return 0;
 }
 
-int Replacement::replace(const std::string& name, const struct stat& expected)
+int Replacement::replace(const std::string& name, const struct stat& expected, const std::string& stored_name)
 {
     int error = flush_data(fd_.get());
     if (error == 0) error = give_temporary_name();
@@ -127,7 +127,7 @@ int Replacement::replace(const std::string& name, const struct stat& expected)
         if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !is_same_file(now, expected))
             error = ESTALE;
     }
-    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) != 0) error = errno;
+    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) != 0) error = errno;
     return settle_rename(error);
 }
 

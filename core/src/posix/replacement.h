@@ -41,10 +41,11 @@ public:
     // and the folder's entries after.
     //
     // Closes the file and renames it over `name`, provided `name` still is
-    // the file described by `expected`. Returns 0 or an errno value: ESTALE
-    // when `name` has meanwhile become another file. On failure no new name
-    // is left.
-    int replace(const std::string& name, const struct stat& expected);
+    // the file described by `expected`, as `stored_name`: the spelling that
+    // a folder which does not tell cases apart holds for `name` (else
+    // `name` itself). Returns 0 or an errno value: ESTALE when `name` has
+    // meanwhile become another file. On failure no new name is left.
+    int replace(const std::string& name, const struct stat& expected, const std::string& stored_name);
 
     // Closes the file and gives it `name`, which must not exist yet (EEXIST
     // otherwise, also for a symbolic link of that name). Returns 0 or an
