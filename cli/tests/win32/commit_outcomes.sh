@@ -5,7 +5,8 @@
 # leave (the new database, or the old file byte for byte), and never a file
 # beside it: ReplaceFileW's 1176 and 1177 in the states the platform
 # documents, names that differ only in case, a type that cannot be read,
-# and rewrites in place that fail before and after their first byte.
+# and rewrites in place that fail before and after their first byte (every
+# seek failing among them: the room is given back without one).
 #
 # usage: commit_outcomes.sh WITH_FAULTS_EXE KABO_FAULTS_DLL BMPKABO_EXE
 set -euo pipefail
@@ -31,8 +32,10 @@ replace | GetFileInformationByHandle:1:6:ring.mid | 1 | $cant_open | old
 replace | GetFileInformationByHandle:1:6:ring.pdb | 1 | $cant_open | old
 held_growing | | 0 | | new
 held_growing | WriteFile:1:112:ring.pdb | 1 | $cant_write | old
-held_growing | SetFilePointerEx:2:87:ring.pdb | 1 | $cant_write | old
-held_growing | SetEndOfFile:1:112:ring.pdb | 1 | $cant_write | old
+held_growing | SetFilePointerEx:1:87:ring.pdb | 1 | $cant_write | old
+held_growing | SetFilePointerEx:1:87:ring.pdb,SetFilePointerEx:2:87:ring.pdb,SetFilePointerEx:3:87:ring.pdb | 1 | $cant_write | old
+held_growing | SetFileInformationByHandle:1:112:ring.pdb | 1 | $cant_write | old
+held_growing | SetFileInformationByHandle:2:112:ring.pdb | 1 | $cant_write | new
 held_shrinking | WriteFile:1:1117:ring.pdb | 1 | $cant_write | old
 held_shrinking | FlushFileBuffers:1:1117:ring.pdb | 1 | $cant_write | new
 "

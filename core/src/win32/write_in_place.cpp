@@ -11,6 +11,19 @@ int write_through(HANDLE file, std::span<const unsigned char> contents)
     return write_all(file, contents) ? ok : destination_unwritable;
 }
 
+namespace {
+
+// Sets the file's size without its file pointer, so that a seek that fails
+// cannot keep room from being taken or given back.
+bool set_size(HANDLE file, LARGE_INTEGER size)
+{
+    FILE_END_OF_FILE_INFO end{};
+    end.EndOfFile = size;
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != FALSE;
+}
+
+}  // namespace
+
 int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
 {
     LARGE_INTEGER old_size{};
@@ -18,16 +31,15 @@ int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
     LARGE_INTEGER new_size{};
     new_size.QuadPart = static_cast<LONGLONG>(contents.size());
     const bool grows = new_size.QuadPart > old_size.QuadPart;
-    if (grows && (SetFilePointerEx(file, new_size, nullptr, FILE_BEGIN) == FALSE || SetEndOfFile(file) == FALSE))
-        return destination_unwritable;
+    if (grows && !set_size(file, new_size)) return destination_unwritable;
     const LARGE_INTEGER start{};
     const std::size_t written =
         SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != FALSE ? write_prefix(file, contents) : 0;
     if (written == 0 && !contents.empty()) {
-        if (grows && SetFilePointerEx(file, old_size, nullptr, FILE_BEGIN) != FALSE) SetEndOfFile(file);
+        if (grows) set_size(file, old_size);
         return destination_unwritable;
     }
-    if (written < contents.size() || SetEndOfFile(file) == FALSE || FlushFileBuffers(file) == FALSE)
+    if (written < contents.size() || !set_size(file, new_size) || FlushFileBuffers(file) == FALSE)
         return destination_unwritable;
     return ok;
 }
