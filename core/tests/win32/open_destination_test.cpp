@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "kabo/win32/text.h"
 #include "replace_fixture.h"
 
 namespace {
@@ -90,6 +91,21 @@ TEST_F(ReplaceTest, NamesOutsideTheCodePageAndBeyondMaxPathWork)
         RemoveDirectoryW(long_folder.c_str());
         long_folder.resize(long_folder.find_last_of(L'\\'));
     }
+}
+
+// NTFS lets a name hold a lone surrogate; where one reaches the core (from
+// the command line or the dialog's field), that very name cannot be opened:
+// refused, and neither it nor a name with U+FFFD in its place is made.
+TEST_F(ReplaceTest, NameWithALoneSurrogateIsRefusedNotReplacedByAnother)
+{
+    const std::wstring lone = std::wstring(L"ring") + wchar_t(0xD800) + L".pdb";
+    const std::string path = kabo::win32::utf8_from_utf16((folder / lone).wstring());
+    EXPECT_EQ(kabo::win32::utf16_keeping_lone_surrogates(path), (folder / lone).wstring());
+    EXPECT_EQ(kabo::convert_file(kabo_test::utf8(source).c_str(), path.c_str(), "Logo", 0),
+              kabo::destination_unopenable);
+    EXPECT_EQ(kabo::convert_file(path.c_str(), kabo_test::utf8(folder / "new.pdb").c_str(), "Logo", 0),
+              kabo::source_unreadable);
+    EXPECT_EQ(folder.entries().size(), 2u);  // the source and the old destination alone
 }
 
 }  // namespace

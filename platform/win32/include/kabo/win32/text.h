@@ -13,8 +13,15 @@ namespace kabo::win32 {
 // UTF-8 to UTF-16; nothing where the bytes are not UTF-8.
 std::optional<std::wstring> utf16_from_utf8(std::string_view text);
 
-// UTF-16 to UTF-8; a lone surrogate becomes U+FFFD.
+// UTF-16 to UTF-8. A lone surrogate (which an NTFS name may hold) keeps
+// its own three bytes, which utf16_from_utf8 refuses: a path holding one
+// opens nothing, rather than a name with U+FFFD in its place.
 std::string utf8_from_utf16(std::wstring_view text);
+
+// UTF-8 to UTF-16 for what is shown and handed back: a lone surrogate's
+// three bytes become that surrogate again (utf8_from_utf16 reversed), any
+// other byte that is not UTF-8 becomes U+FFFD.
+std::wstring utf16_keeping_lone_surrogates(std::string_view text);
 
 // How a character without a byte in a code page is written.
 enum class Unmappable {
