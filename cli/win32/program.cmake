@@ -43,4 +43,11 @@ if(BUILD_TESTING)
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/commit_outcomes.sh $<TARGET_FILE:with_faults>
       $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
   set_tests_properties(Windows.CommitAnswersEveryDocumentedFailure PROPERTIES SKIP_RETURN_CODE 77)
+
+  # Conversions at once onto one name, started together by a starter.
+  add_executable(racers tests/win32/racers.cpp)
+  target_link_options(racers PRIVATE -municode -static)
+  add_test(NAME Windows.RacingConversionsEndAsOnLinux
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/race_test.sh $<TARGET_FILE:racers> $<TARGET_FILE:bmpkabo>)
+  set_tests_properties(Windows.RacingConversionsEndAsOnLinux PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)
 endif()

@@ -86,11 +86,26 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
         if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT || attempt == 3) break;
         Sleep(50u << attempt);
     }
+    if (error == ERROR_FILE_NOT_FOUND) {
+        // Another conversion moved the old file away meanwhile, and nothing
+        // of this one's took its place: started over on what the name is now.
+        remove_own(backup);
+        remove_own(temporary);
+        return start_over;
+    }
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The old file is under the backup name, the new one under its own.
         if (move_into_place(temporary, target)) {
             remove_own(backup);
             return ok;
+        }
+        if (is_name_taken(GetLastError())) {
+            // Another conversion's file took the free name meanwhile: it
+            // replaced the old file, which goes, as a rename over it would
+            // have made it go; this one starts over on the new file.
+            remove_own(backup);
+            remove_own(temporary);
+            return start_over;
         }
         if (move_into_place(backup, target)) remove_own(temporary);
         return destination_unwritable;  // where neither moved, both stay to be found

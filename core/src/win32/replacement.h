@@ -39,8 +39,10 @@ bool sharing_refuses_replacement(DWORD error);
 // name first. Every documented outcome: done; nothing moved (the temporary
 // goes, `error` says why); or half done (1177), where the new file is moved
 // in after all or else the old one put back. A backup that cannot be
-// reserved leaves the destination alone. Returns ok or
-// destination_unwritable.
+// reserved leaves the destination alone. Where another conversion changed
+// the name meanwhile (the old file gone: 2; a new file in the name left
+// free: 1177, then 183), neither file of this one stays and it returns
+// start_over; else ok or destination_unwritable.
 int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error);
 
 }  // namespace kabo
