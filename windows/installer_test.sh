@@ -107,6 +107,25 @@ wine "$driver" close "KABO - EN"
 wait "$kabo_pid" || fail "the installed kabo-en.exe did not end well"
 echo "installed: $(cd "$folder" && ls | tr '\n' ' ')"
 
+# README.txt held open without sharing, as an editor may hold it: a silent
+# upgrade and a silent uninstall end with status 2, having changed nothing
+# (a mark on midikabo_silent.exe, which an upgrade would replace first,
+# shows that).
+printf 'marked' >>"$folder/midikabo_silent.exe"
+marked=$(md5sum <"$folder/midikabo_silent.exe")
+readme='C:\Program Files\KABO\README.txt'
+status=0
+wine "$driver" hold "$readme" "\"$(winepath -w "$setup" 2>/dev/null)\" /S" || status=$?
+[ "$status" = 2 ] || fail "a silent upgrade while README.txt is held ended with status $status, not 2"
+[ "$(md5sum <"$folder/midikabo_silent.exe")" = "$marked" ] ||
+  fail "the upgrade refused for a held README.txt replaced the programs"
+status=0
+wine "$driver" hold "$readme" "$(value "$uninstall_key" QuietUninstallString)" || status=$?
+[ "$status" = 2 ] || fail "a silent uninstall while README.txt is held ended with status $status, not 2"
+for file in kabo-en.exe bmpkabo.exe LICENSE.txt uninstall.exe; do
+  [ -e "$folder/$file" ] || fail "the uninstall refused for a held README.txt removed $file"
+done
+
 # The quiet uninstall as deployment tools run it, waited for.
 quiet=$(value "$uninstall_key" QuietUninstallString)
 status=0

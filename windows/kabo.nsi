@@ -69,10 +69,10 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-; Sets $R0 to `name` where $R0 is still "" and that program of KABO's in
-; $INSTDIR cannot be opened for writing (it is running, or another program
-; holds it).
-!macro CHECK_PROGRAM_FREE name
+; Sets $R0 to `name` where $R0 is still "" and that file of KABO's in
+; $INSTDIR cannot be opened for writing (a program that is running, or any
+; file another program holds).
+!macro CHECK_FILE_FREE name
   ${If} $R0 == ""
   ${AndIf} ${FileExists} "$INSTDIR\${name}"
     ClearErrors
@@ -87,21 +87,29 @@ UninstPage instfiles
 
 ; The two functions, for the installer and (un.) the uninstaller.
 !macro IN_USE_FUNCTIONS un
-; Sets $R0 to the first of KABO's programs that is in use, or "".
-Function ${un}FindProgramInUse
+; Sets $R0 to the first file of KABO's that is in use, or "": every file
+; the installer replaces or the uninstaller removes, checked before either
+; changes anything. (The uninstaller, run in place, holds itself: it goes at
+; the next restart.)
+Function ${un}FindFileInUse
   StrCpy $R0 ""
-  !insertmacro CHECK_PROGRAM_FREE kabo-en.exe
-  !insertmacro CHECK_PROGRAM_FREE bmpkabo.exe
-  !insertmacro CHECK_PROGRAM_FREE midikabo.exe
-  !insertmacro CHECK_PROGRAM_FREE bmpkabo_silent.exe
-  !insertmacro CHECK_PROGRAM_FREE midikabo_silent.exe
+  !insertmacro CHECK_FILE_FREE kabo-en.exe
+  !insertmacro CHECK_FILE_FREE bmpkabo.exe
+  !insertmacro CHECK_FILE_FREE midikabo.exe
+  !insertmacro CHECK_FILE_FREE bmpkabo_silent.exe
+  !insertmacro CHECK_FILE_FREE midikabo_silent.exe
+  !insertmacro CHECK_FILE_FREE README.txt
+  !insertmacro CHECK_FILE_FREE LICENSE.txt
+  !if "${un}" == ""
+    !insertmacro CHECK_FILE_FREE uninstall.exe
+  !endif
 FunctionEnd
 
-; Waits until no program of KABO's is in use, asking the user to close it;
+; Waits until no file of KABO's is in use, asking the user to close it;
 ; silent, or where the user cancels, ends with status 2 and nothing changed.
-Function ${un}EnsureProgramsFree
+Function ${un}EnsureFilesFree
   retry:
-    Call ${un}FindProgramInUse
+    Call ${un}FindFileInUse
     StrCmp $R0 "" free
     MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
       "$R0 is running or open in another program. Close it, then choose Retry." \
@@ -202,7 +210,7 @@ Function .onInit
   ${EndIf}
   Call ApplyMode
   Call DefaultFolder
-  Call EnsureProgramsFree
+  Call EnsureFilesFree
 FunctionEnd
 
 ; The page of the choice: all users or only me, and PATH.
@@ -275,7 +283,7 @@ Function un.onInit
   StrCmp $0 $INSTDIR 0 +2
     StrCpy $AllUsers 0
   Call un.ApplyMode
-  Call un.EnsureProgramsFree
+  Call un.EnsureFilesFree
 FunctionEnd
 
 ; PATH, as the environment key of SHCTX holds it: $R0 the key's root is
@@ -355,7 +363,7 @@ Function un.RemoveFolderFromPath
 FunctionEnd
 
 Section "KABO"
-  Call EnsureProgramsFree
+  Call EnsureFilesFree
   SetOutPath "$INSTDIR"
   File "${FILES}\kabo-en.exe"
   File "${FILES}\bmpkabo.exe"
@@ -405,7 +413,7 @@ SectionEnd
 !macroend
 
 Section "Uninstall"
-  Call un.EnsureProgramsFree
+  Call un.EnsureFilesFree
   ; The programs first: where one still cannot go, the uninstaller and the
   ; Add/Remove Programs entry stay, so that the uninstall can be run again.
   StrCpy $R3 ""

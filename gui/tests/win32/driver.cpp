@@ -16,6 +16,7 @@
 //   driver question TITLE yes|no prints the text of a message box over the window TITLE, then answers it
 //   driver run COMMAND_LINE      starts the command line as it stands, as Explorer or a deployment
 //                                tool starts a registered command, and ends with its status
+//   driver hold FILE COMMAND_LINE  the same while FILE is open without sharing, as an editor may hold it
 #include <windows.h>
 
 #include <chrono>
@@ -135,14 +136,22 @@ std::string control_text(HWND control)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close|question|run TITLE ...\n",
+        std::fputs("usage: driver wait|gone|text|items|visible|enabled|owner|keys|close|question|run|hold TITLE ...\n",
                    stderr);
         return 2;
     }
     const std::wstring command = argv[1];
     const std::wstring title = argv[2];
-    if (command == L"run") {
-        std::wstring line = title;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (command == L"hold" && argc == 4) {
+        held = CreateFileW(argv[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (held == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "driver: cannot hold %s\n", utf8(argv[2]).c_str());
+            return 125;
+        }
+    }
+    if (command == L"run" || held != INVALID_HANDLE_VALUE) {
+        std::wstring line = held != INVALID_HANDLE_VALUE ? std::wstring(argv[3]) : title;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION started{};
@@ -156,6 +165,7 @@ int wmain(int argc, wchar_t** argv)
         GetExitCodeProcess(started.hProcess, &status);
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
         return static_cast<int>(status);
     }
     if (command == L"wait") return find_or_fail(title) != nullptr ? 0 : 1;
