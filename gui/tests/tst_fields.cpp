@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 #include <QToolTip>
@@ -460,6 +462,29 @@ void tst_Fields::pickers_say_how_many_names_they_cannot_list()
         QCOMPARE(shown, folder == &older);
         if (shown) QVERIFY2(text.startsWith("1 Datei"), qPrintable(text));
     }
+
+    // A folder typed into the name field, and Enter: the note is that folder's.
+    bool shown_before = false;
+    bool shown_after = true;
+    CFileDialog::SetRunner([&](QFileDialog& dialog) {
+        dialog.setDirectory(QString::fromStdString(older.path()));
+        dialog.open();
+        const auto* note = dialog.findChild<QLabel*>("unlistedNames");
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        if (note == nullptr || name == nullptr) return int{QDialog::Rejected};
+        shown_before = note->isVisible();
+        name->setText(QString::fromStdString(plain.path()));
+        QTest::keyClick(name, Qt::Key_Return);
+        const QString typed = QDir(QString::fromStdString(plain.path())).absolutePath();
+        const bool moved = QTest::qWaitFor([&] { return dialog.directory().absolutePath() == typed; });
+        shown_after = !moved || note->isVisible();
+        dialog.reject();
+        return dialog.result();
+    });
+    CFileDialog picker(TRUE, nullptr, nullptr, OFN_FILEMUSTEXIST, "Bitmap (*.bmp)|*.bmp||");
+    QCOMPARE(picker.DoModal(), IDCANCEL);
+    QVERIFY(shown_before);
+    QVERIFY2(!shown_after, "the note of the folder before stayed after a folder was typed");
 }
 
 #include "tst_fields.moc"

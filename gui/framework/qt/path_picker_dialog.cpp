@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -65,6 +66,10 @@ void PathPickerDialog::prepare()
         unlisted_->setWordWrap(true);
         grid->addWidget(unlisted_, grid->rowCount(), 0, 1, grid->columnCount());
         connect(this, &QFileDialog::directoryEntered, this, &PathPickerDialog::tell_unlisted);
+        // A folder typed into the name field is entered without that
+        // signal; the model's new root follows every way of going there.
+        if (auto* model = findChild<QFileSystemModel*>())
+            connect(model, &QFileSystemModel::rootPathChanged, this, &PathPickerDialog::tell_unlisted);
         tell_unlisted(directory().absolutePath());
     }
 }
