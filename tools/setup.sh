@@ -127,6 +127,19 @@ apt_count() {
     awk "$apt_summary" || true
 }
 
+# install_with_apt VERB ARGUMENTS...: "apt-get VERB ARGUMENTS" as root, its
+# download said first, with the log and apt's folder of its own.
+install_with_apt() {
+  local started=$SECONDS apt_log apt_tmp
+  root_available
+  open_apt_log
+  apt_update
+  apt_count "$@"
+  apt_quietly "$apt_log" "$1" -y --no-install-recommends "${@:2}"
+  close_apt_log
+  echo "  installed in $((SECONDS - started)) s"
+}
+
 # install_build_deps [PROFILES]: Build-Depends for the given build profiles.
 install_build_deps() {
   local profiles=${1:-}
@@ -135,15 +148,8 @@ install_build_deps() {
     dpkg-checkbuilddeps ${profiles:+-P "$profiles"} debian/control >/dev/null 2>&1; then
     return 0
   fi
-  local started=$SECONDS apt_log apt_tmp
   echo "Installing what debian/control lists${profiles:+ for the build profiles $profiles}"
-  root_available
-  open_apt_log
-  apt_update
-  apt_count build-dep ${profiles:+-P "$profiles"} ./
-  apt_quietly "$apt_log" build-dep -y --no-install-recommends ${profiles:+-P "$profiles"} ./
-  close_apt_log
-  echo "  installed in $((SECONDS - started)) s"
+  install_with_apt build-dep ${profiles:+-P "$profiles"} ./
 }
 
 # What ./run-windows needs beyond debian/control: the cross compiler, Wine,
@@ -152,21 +158,14 @@ windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 u
 
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {
-  local missing=()
-  local package apt_log apt_tmp started=$SECONDS
+  local missing=() package
   for package in "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
       missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   echo "Installing ${missing[*]}"
-  root_available
-  open_apt_log
-  apt_update
-  apt_count install "${missing[@]}"
-  apt_quietly "$apt_log" install -y --no-install-recommends "${missing[@]}"
-  close_apt_log
-  echo "  installed in $((SECONDS - started)) s"
+  install_with_apt install "${missing[@]}"
 }
 
 # configure_and_build BUILD_DIR [CMAKE_ARGS...]: quiet when it works but for

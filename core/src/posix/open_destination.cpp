@@ -148,33 +148,6 @@ std::string swapped_case(const std::string& name)
     return swapped;
 }
 
-// In a folder that does not tell cases apart (vfat, exFAT, ntfs-3g, an ext4
-// casefold folder), `name` may be another spelling of the name the folder
-// holds: a rename would put that spelling in its place, where "> name"
-// keeps the stored one. The stored spelling; only a folder that finds a
-// file under the swapped spelling too is listed, and there a name that the
-// listing does not hold as given is another's spelling (file numbers do
-// not tell: a FUSE file system may number one file anew for each).
-std::string stored_spelling(int folder, const std::string& name)
-{
-    const std::string swapped = swapped_case(name);
-    struct stat twin {};
-    if (swapped == name || ::fstatat(folder, swapped.c_str(), &twin, AT_SYMLINK_NOFOLLOW) != 0) return name;
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listed < 0) return name;
-    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
-    if (!entries) {
-        ::close(listed);
-        return name;
-    }
-    std::string stored;
-    while (const dirent* entry = ::readdir(entries.get())) {
-        if (entry->d_name == name) return name;  // held as given
-        if (stored.empty() && ::strcasecmp(entry->d_name, name.c_str()) == 0) stored = entry->d_name;
-    }
-    return stored.empty() ? name : stored;
-}
-
 }  // namespace
 
 bool locate(int fd, const char* path, Location& where)
@@ -195,11 +168,32 @@ bool locate(int fd, const char* path, Location& where)
     // What the name says is believed only where it names the very file.
     struct stat named {};
     struct stat opened {};
-    if (!where.folder || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        ::fstat(fd, &opened) != 0 || !is_same_file(named, opened))
-        return false;
-    where.stored_name = stored_spelling(where.folder.get(), where.name);
-    return true;
+    return where.folder && ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
+}
+
+// Only a folder that finds a file under the swapped spelling too is
+// listed, and there a name that the listing does not hold as given is
+// another's spelling (file numbers do not tell: a FUSE file system may
+// number one file anew for each).
+std::string stored_spelling(int folder, const std::string& name)
+{
+    const std::string swapped = swapped_case(name);
+    struct stat twin {};
+    if (swapped == name || ::fstatat(folder, swapped.c_str(), &twin, AT_SYMLINK_NOFOLLOW) != 0) return name;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return name;
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(::fdopendir(listed), ::closedir);
+    if (!entries) {
+        ::close(listed);
+        return name;
+    }
+    std::string stored;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        if (entry->d_name == name) return name;  // held as given
+        if (stored.empty() && ::strcasecmp(entry->d_name, name.c_str()) == 0) stored = entry->d_name;
+    }
+    return stored.empty() ? name : stored;
 }
 
 bool still_named(const char* path, int fd)

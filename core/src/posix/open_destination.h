@@ -21,16 +21,21 @@ UniqueFd open_existing(const char* path, bool& through_descriptor);
 
 // Where the file open as `fd`, opened through `path`, is: its folder and its
 // name there, as the kernel's /proc tells (else as `path` leads, without a
-// /proc), and the spelling under which the folder holds that name (the
-// name itself, but in a folder that does not tell cases apart). False
-// where that cannot be told (an unreachable name, a name that is now
-// another file).
+// /proc). False where that cannot be told (an unreachable name, a name that
+// is now another file).
 struct Location {
     UniqueFd folder;
     std::string name;
-    std::string stored_name;
 };
 bool locate(int fd, const char* path, Location& where);
+
+// The spelling under which `folder` holds the existing `name`: the name
+// itself, but in a folder that does not tell cases apart (vfat, exFAT,
+// ntfs-3g, an ext4 casefold folder), where `name` may be another spelling
+// of the stored one. A rename over `name` would put the given spelling in
+// place; "> name" keeps the stored one, and so does a replacement renamed
+// over this (ASCII letters only).
+std::string stored_spelling(int folder, const std::string& name);
 
 // Whether `path` still leads to the file open as `fd`: false once the file
 // has no name left or the name is another file's.

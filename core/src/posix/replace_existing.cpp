@@ -34,7 +34,7 @@ Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct
     case Carried::owner_lost: return Fallback::rewrite;
     case Carried::failed: return Fallback::failed;
     }
-    const int error = next.replace(where.name, old, where.stored_name);
+    const int error = next.replace(where.name, old, stored_spelling(where.folder.get(), where.name));
     if (error == 0) return Fallback::none;
     if (error == ESTALE) return Fallback::start_over;
     return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
