@@ -5,6 +5,7 @@
 // set of the database name.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 
 int wmain(int argc, wchar_t** argv)
 {
+    // The C runtime writes an unbuffered stdout piece by piece, a system call
+    // each; one buffer flushed at exit makes the usage text one write.
+    std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     using kabo::win32::to_code_page;
     using kabo::win32::Unmappable;
     using kabo::win32::utf8_from_utf16;

@@ -96,7 +96,12 @@ bool append_menu(HMENU__* menu, unsigned flags, unsigned id, const std::string& 
     return AppendMenuW(menu, flags, id, (flags & MF_SEPARATOR) != 0 ? nullptr : wide(text).c_str()) != FALSE;
 }
 
-void accept_files(HWND window, bool accept) { DragAcceptFiles(window, accept ? TRUE : FALSE); }
+// What DragAcceptFiles sets, without loading shell32 at the start.
+void accept_files(HWND window, bool accept)
+{
+    const LONG_PTR style = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, accept ? style | WS_EX_ACCEPTFILES : style & ~LONG_PTR{WS_EX_ACCEPTFILES});
+}
 
 PaintSession::PaintSession(HWND window) : window_(window)
 {
@@ -124,8 +129,29 @@ int run_message_loop()
     return static_cast<int>(message.wParam);
 }
 
+namespace {
+
+// Whether anything follows the program's name, which CommandLineToArgvW
+// ends at the closing quote or else at the first blank: most starts have
+// nothing there, and shell32 is left unloaded.
+bool has_arguments(const wchar_t* line)
+{
+    if (*line == L'"') {
+        ++line;
+        while (*line != L'\0' && *line != L'"') ++line;
+        if (*line == L'"') ++line;
+    } else {
+        while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
+    }
+    while (*line == L' ' || *line == L'\t') ++line;
+    return *line != L'\0';
+}
+
+}  // namespace
+
 std::vector<std::string> command_line_arguments()
 {
+    if (!has_arguments(GetCommandLineW())) return {};
     int count = 0;
     const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
                                                                   &LocalFree);
