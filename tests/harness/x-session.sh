@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
-# The screen is X_SESSION_SCREEN (1024x768 unless set).
-# Sets DISPLAY, XDG_RUNTIME_DIR, XDG_CACHE_HOME and KABO_EVENT_TRACE; needs Xvfb, openbox, xdotool, xprop
-# and xwininfo.
+# The screen is X_SESSION_SCREEN (1024x768 unless set), the window manager
+# X_SESSION_WM: openbox unless set, or icewm or kwin_x11.
+# Sets DISPLAY, XDG_RUNTIME_DIR, XDG_CACHE_HOME and KABO_EVENT_TRACE; needs Xvfb, the window manager,
+# xdotool, xprop and xwininfo.
 #
 # Every wait here waits for something to happen, with a timeout that only a
 # real failure reaches (X_SESSION_PATIENCE seconds, 60 unless set): a busy
@@ -14,7 +15,15 @@
 
 # A test that needs a missing tool skips itself (status 77) and says which
 # package brings it.
-for x_session_tool in Xvfb:xvfb openbox:openbox xdotool:xdotool xwininfo:x11-utils xprop:x11-utils; do
+x_session_wm_name=${X_SESSION_WM:-openbox}
+case $x_session_wm_name in
+openbox) x_session_wm_tool=openbox:openbox x_session_wm_command=(openbox --sm-disable) ;;
+icewm) x_session_wm_tool=icewm:icewm x_session_wm_command=(icewm) ;;
+# Its own session bus, which it asks for and which ends with the session.
+kwin_x11) x_session_wm_tool=kwin_x11:kwin-x11 x_session_wm_command=(dbus-run-session kwin_x11) ;;
+*) echo "X_SESSION_WM: no window manager $x_session_wm_name here" >&2; exit 1 ;;
+esac
+for x_session_tool in Xvfb:xvfb "$x_session_wm_tool" xdotool:xdotool xwininfo:x11-utils xprop:x11-utils; do
   command -v "${x_session_tool%%:*}" >/dev/null || {
     echo "skipped: ${x_session_tool%%:*} is not installed (Debian package ${x_session_tool#*:})"
     exit 77
@@ -61,7 +70,10 @@ export DISPLAY=":$(head -n1 "$x_session_dir/display")"
 # Ready once it answers a client.
 x_session_server_answers() { xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1; }
 wait_until x_session_server_answers || { echo "Xvfb does not answer: $(cat "$x_session_dir/xvfb.log")" >&2; exit 1; }
-with_parent openbox --sm-disable >"$x_session_dir/openbox.log" 2>&1 &
+# Its settings are its defaults, whatever the caller's files say.
+mkdir -p "$x_session_dir/wm-config"
+with_parent env XDG_CONFIG_HOME="$x_session_dir/wm-config" ICEWM_PRIVCFG="$x_session_dir/wm-config" \
+  "${x_session_wm_command[@]}" >"$x_session_dir/$x_session_wm_name.log" 2>&1 &
 x_session_wm=$!
 # The window manager has taken over once it names itself on the root window;
 # one that has ended, or whose server has, is said at once, with what each
@@ -70,8 +82,17 @@ x_session_wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -
 x_session_wm_settled() {
   x_session_wm_ready || ! scratch_running "$x_session_server" || ! scratch_running "$x_session_wm"
 }
+# icewm's task bar takes its strip of the screen a moment after icewm names
+# itself; a window placed before then would be centred on the whole screen.
+if [ "$x_session_wm_name" = icewm ]; then
+  x_session_wm_ready() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+      [ "$(xprop -root _NET_WORKAREA 2>/dev/null | sed -n 's/.*= [0-9]*, [0-9]*, [0-9]*, \([0-9]*\).*/\1/p')" != \
+        "$(xwininfo -root | awk '/Height:/ { print $2 }')" ]
+  }
+fi
 if ! wait_until x_session_wm_settled || ! x_session_wm_ready; then
-  echo "openbox did not start; it said: $(tr '\n' ' ' <"$x_session_dir/openbox.log")" >&2
+  echo "$x_session_wm_name did not start; it said: $(tr '\n' ' ' <"$x_session_dir/$x_session_wm_name.log")" >&2
   echo "Xvfb said: $(tail -n 5 "$x_session_dir/xvfb.log" | tr '\n' ' ')" >&2
   for x_session_pid in "$x_session_server" "$x_session_wm"; do
     if scratch_running "$x_session_pid"; then
@@ -111,8 +132,18 @@ trace_mark() { wc -l <"$KABO_EVENT_TRACE"; }
 x_session_event_after() { tail -n +"$(($1 + 1))" "$KABO_EVENT_TRACE" | grep -qxF "$2"; }
 wait_for_event() { wait_until x_session_event_after "$1" "$2"; }
 
-# The window manager's frame around a client window: x y width height.
+# The window manager's frame around a client window: x y width height, from
+# where the client is and the frame the window manager says it drew
+# (_NET_FRAME_EXTENTS); without that word, the window it put the client in.
 frame_of() {
+  local extents
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p')
+  if [ -n "$extents" ]; then
+    xwininfo -id "$1" | awk -v e="$extents" 'BEGIN { split(e, s, ", ") }
+      /Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 } /Width:/ { w = $2 } /Height:/ { h = $2 }
+      END { print x - s[1], y - s[3], w + s[1] + s[2], h + s[3] + s[4] }'
+    return
+  fi
   local frame
   frame=$(xwininfo -id "$1" -children | awk '/Parent window id/ { print $4 }')
   xwininfo -id "$frame" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
@@ -124,8 +155,12 @@ centred_on() {
     dx = (p[1] + p[3] / 2) - (q[1] + q[3] / 2); dy = (p[2] + p[4] / 2) - (q[2] + q[4] / 2)
     exit !(dx <= 2 && dx >= -2 && dy <= 2 && dy >= -2) }'
 }
-# The work area of the screen: x y width height.
-work_area() { xprop -root _NET_WORKAREA | sed 's/.*= //' | awk -F', ' '{ print $1, $2, $3, $4 }'; }
+# The work area of the screen: x y width height; the whole screen where the
+# window manager does not say (kwin_x11 without a panel).
+work_area() {
+  xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | awk -F', ' '{ print $1, $2, $3, $4 }' | grep . ||
+    xwininfo -root | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print 0, 0, w, h }'
+}
 
 # wait_for_end PID: whether the process ends within the patience.
 x_session_ended() { ! kill -0 "$1" 2>/dev/null; }

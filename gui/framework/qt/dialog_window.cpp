@@ -242,13 +242,17 @@ const ControlTemplate* DialogWindow::control_template(int id) const
 
 void DialogWindow::setVisible(bool visible)
 {
-    if (visible && !placed_) {
+    const bool first = visible && !placed_;
+    std::optional<QMargins> frame;
+    if (first) {
         placed_ = true;
         announce_frame(*this, frame_of(template_));
         announce_class(*this);
-        place_centred(*this, expected_frame(*this));
+        frame = expected_frame(*this);
+        place_centred(*this, frame.value_or(QMargins()));
     }
     QDialog::setVisible(visible);
+    if (first && !frame) place_centred_once_framed(*this);
 }
 
 void DialogWindow::dragEnterEvent(QDragEnterEvent* event)

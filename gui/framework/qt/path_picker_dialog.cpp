@@ -34,8 +34,10 @@ void PathPickerDialog::setVisible(bool visible)
 {
     // Ready before it is first shown, so that it is placed with its final
     // size: centred on its owner, not off by what it grows afterwards.
-    if (visible && !prepared_) prepare();
+    const bool first = visible && !prepared_;
+    if (first) prepare();
     QFileDialog::setVisible(visible);
+    if (first && !frame_told_) place_centred_once_framed(*this);
 }
 
 void PathPickerDialog::prepare()
@@ -59,7 +61,9 @@ void PathPickerDialog::prepare()
     if (const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen())
         room = room.boundedTo(screen->availableGeometry().size() * 9 / 10);
     resize(room);
-    place_centred(*this, expected_frame(*this));
+    const std::optional<QMargins> frame = expected_frame(*this);
+    frame_told_ = frame.has_value();
+    place_centred(*this, frame.value_or(QMargins()));
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
         unlisted_ = new QLabel(this);
         unlisted_->setObjectName(QStringLiteral("unlistedNames"));

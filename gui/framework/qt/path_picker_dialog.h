@@ -36,6 +36,7 @@ private:
 
     bool path_must_exist_;
     bool prepared_ = false;
+    bool frame_told_ = false;  // by the window manager, before it was shown
     QString typed_;  // a Save As name taken whole, once accepted
     QLabel* unlisted_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace carrier {
@@ -111,38 +112,75 @@ void announce_class(QWidget& window)
     xcb_flush(connection);
 }
 
-QMargins expected_frame(QWidget& window)
+namespace {
+
+// The frame the window manager has put, or will put, around `window`
+// (_NET_FRAME_EXTENTS); nothing where it has not said.
+std::optional<QMargins> frame_extents(xcb_connection_t* connection, const QWidget& window)
+{
+    const PropertyReply reply = property(connection, static_cast<xcb_window_t>(window.winId()),
+                                         atom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 4);
+    if (reply == nullptr || reply->format != 32 || xcb_get_property_value_length(reply.get()) != 16) return {};
+    const auto* side = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    // left, right, top, bottom, in the screen's pixels; Qt places windows
+    // in its own, which differ where it scales (200 %).
+    const qreal ratio = window.devicePixelRatioF();
+    const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
+    return QMargins(logical(side[0]), logical(side[2]), logical(side[1]), logical(side[3]));
+}
+
+// The window manager sets the property about a millisecond after it is
+// asked or has taken the window; one that never does costs 100 ms.
+std::optional<QMargins> awaited_frame(xcb_connection_t* connection, const QWidget& window)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (const std::optional<QMargins> frame = frame_extents(connection, window)) return frame;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return {};
+}
+
+// Where a shown window's frame is, as the X server and the window manager
+// say. Qt's own figures come from the window manager's notices, which some
+// get wrong (icewm tells a position 19 px below the window's); they are
+// taken only where the window manager does not give its frame.
+QRect frame_geometry(const QWidget& window)
 {
     xcb_connection_t* connection = x11_connection();
-    if (connection == nullptr) return {};
+    const std::optional<QMargins> frame =
+        connection != nullptr ? frame_extents(connection, window) : std::optional<QMargins>{};
+    if (!frame) return window.frameGeometry();
+    using TranslateReply = std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)>;
+    const TranslateReply origin(
+        xcb_translate_coordinates_reply(
+            connection,
+            xcb_translate_coordinates(connection, static_cast<xcb_window_t>(window.winId()), root_of(connection), 0, 0),
+            nullptr),
+        &std::free);
+    if (origin == nullptr) return window.frameGeometry();
+    const qreal ratio = window.devicePixelRatioF();
+    const QPoint corner(qRound(origin->dst_x / ratio), qRound(origin->dst_y / ratio));
+    return QRect(corner, window.size()).marginsAdded(*frame);
+}
+
+}  // namespace
+
+std::optional<QMargins> expected_frame(QWidget& window)
+{
+    xcb_connection_t* connection = x11_connection();
+    if (connection == nullptr) return QMargins();
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (!supported_by_window_manager(connection, request)) return {};
-    const auto id = static_cast<xcb_window_t>(window.winId());
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = id;
+    message.window = static_cast<xcb_window_t>(window.winId());
     message.type = request;
     xcb_send_event(connection, 0, root_of(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    // The window manager answers by setting the property; it takes about a
-    // millisecond, and a window manager that never does costs 100 ms once.
-    const xcb_atom_t extents = atom(connection, "_NET_FRAME_EXTENTS");
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const PropertyReply reply = property(connection, id, extents, XCB_ATOM_CARDINAL, 4);
-        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply.get()) == 16) {
-            const auto* side = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-            // left, right, top, bottom, in the screen's pixels; Qt places
-            // windows in its own, which differ where it scales (200 %).
-            const qreal ratio = window.devicePixelRatioF();
-            const auto logical = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
-            return QMargins(logical(side[0]), logical(side[2]), logical(side[1]), logical(side[3]));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return {};
+    return awaited_frame(connection, window);
 }
 
 void place_centred(QWidget& window, const QMargins& frame)
@@ -150,7 +188,7 @@ void place_centred(QWidget& window, const QMargins& frame)
     const QWidget* owner = window.parentWidget() != nullptr ? window.parentWidget()->window() : nullptr;
     QRect area;
     if (owner != nullptr && owner->isVisible()) {
-        area = owner->frameGeometry();
+        area = frame_geometry(*owner);
     }
     else if (const QScreen* where = owner != nullptr ? owner->screen() : window.screen(); where != nullptr) {
         area = where->availableGeometry();
@@ -160,6 +198,13 @@ void place_centred(QWidget& window, const QMargins& frame)
     const QPoint corner =
         area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
+}
+
+void place_centred_once_framed(QWidget& window)
+{
+    xcb_connection_t* connection = x11_connection();
+    if (connection == nullptr) return;
+    if (const std::optional<QMargins> frame = awaited_frame(connection, window)) place_centred(window, *frame);
 }
 
 bool active_in_window_manager(const QWidget& window)

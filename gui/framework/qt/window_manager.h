@@ -6,6 +6,8 @@
 
 #include <QMargins>
 
+#include <optional>
+
 class QWidget;
 
 namespace carrier {
@@ -32,13 +34,20 @@ void announce_class(QWidget& window);
 
 // Asks the window manager for the frame it will put around `window`, not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
-// answer. In Qt's own pixels; null margins where there is none.
-QMargins expected_frame(QWidget& window);
+// answer. In Qt's own pixels; null margins where no window manager frames
+// windows; nothing where the window manager does not tell before the
+// window is shown (kwin_x11).
+std::optional<QMargins> expected_frame(QWidget& window);
 
-// Places `window`, not yet shown, so that its frame (`frame` around it) is
-// centred: a dialog on its owner's frame, a main window on the work area of
-// its screen.
+// Places `window` so that its frame (`frame` around it) is centred: a
+// dialog on its owner's frame, a main window on the work area of its
+// screen.
 void place_centred(QWidget& window, const QMargins& frame);
+
+// For a window just shown whose frame was not told before: waits a moment
+// for the frame the window manager has put around it and centres the
+// window again with it.
+void place_centred_once_framed(QWidget& window);
 
 // Whether the window manager says `window` is the active window (X11's
 // _NET_ACTIVE_WINDOW); false on other platforms.
