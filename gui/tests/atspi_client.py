@@ -3,6 +3,7 @@
 # What a screen reader hears of kabo-en, through AT-SPI as orca gets it.
 #   atspi_client.py listen FILE   appends one line per event to FILE:
 #                                 "focus NAME", "caret NAME", "selection NAME",
+#                                 "described NAME" (a new description),
 #                                 "active NAME" (a window); "ready" once it listens
 #   atspi_client.py dump          prints every object of kabo-en's windows:
 #                                 "ROLE|NAME|STATES|TEXT"
@@ -30,10 +31,12 @@ def listen(path):
             out.write(f"caret {name}\n")
         elif event.type.startswith("object:text-selection-changed"):
             out.write(f"selection {name}\n")
+        elif event.type.startswith("object:property-change:accessible-description"):
+            out.write(f"described {name}\n")
 
     pyatspi.Registry.registerEventListener(
         heard, "object:state-changed:focused", "object:text-caret-moved", "object:text-selection-changed",
-        "window:activate")
+        "object:property-change:accessible-description", "window:activate")
     out.write("ready\n")
     pyatspi.Registry.start()
 

@@ -3,7 +3,9 @@
 # kabo-en on a real desktop (Xvfb with openbox), used by keyboard alone:
 # both files picked by typing their paths into the real pickers with the
 # completion list showing, the description typed, Enter converts. After each
-# picker the main window must be active again with the keyboard where it was.
+# picker the main window must be active again with the keyboard where it was,
+# the picked path in the button's description by the time the keyboard
+# arrives.
 # Checks too the frames asked of the window manager, that frames are centred
 # (on the work area, and a dialog or picker on its owner), and that a dialog without
 # a minimise box does not stay minimised.
@@ -43,6 +45,15 @@ pick() {
   xdotool key Return
 }
 
+# heard_with_focus "WINDOW: CONTROL: DESCRIPTION": the description the
+# control had when the keyboard last reached it, as a screen reader that
+# follows the focus hears it: the line after the last focus line.
+heard_with_focus() {
+  local heard
+  heard=$(awk '/^focus / { after = NR + 1; line = "" } NR == after { line = $0 } END { print line }' "$KABO_EVENT_TRACE")
+  [ "$heard" = "described $1" ] || fail "with the focus came \"$heard\", not \"described $1\""
+}
+
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 # Title, border, menu and minimise; functions move, minimise and close.
 [ "$(motif_hints "$main")" = "0x3, 0x2c, 0x3a, 0x0, 0x0" ] || fail "main window hints: $(motif_hints "$main")"
@@ -58,6 +69,7 @@ wait_for_focus "KABO - EN: Select source file" || fail "Tab from Convert did not
 xdotool key space
 pick Öffnen "$work/lo" "go.bmp"
 wait_for_focus "KABO - EN: Select source file" || fail "after the Open picker the keyboard is not back on Select File"
+heard_with_focus "KABO - EN: Select source file: Source file: $work/logo.bmp"
 
 # The keyboard is back on the source "Select File": Tab reaches the next one.
 xdotool key Tab
@@ -65,6 +77,7 @@ wait_for_focus "KABO - EN: Select destination file" || fail "Tab after the pick 
 xdotool key space
 pick "Speichern unter" "$work/o" "ut"
 wait_for_focus "KABO - EN: Select destination file" || fail "after the Save As picker the keyboard is not back on Select File"
+heard_with_focus "KABO - EN: Select destination file: Destination file: $work/out.pdb"
 
 xdotool key Tab
 wait_for_focus "KABO - EN: Description" || fail "Tab did not reach the description"

@@ -6,7 +6,8 @@
 # and not editable; the error dialog's objects have names and its message
 # is the message itself; after a picker typed into with the completion list
 # showing, the main window is active again with the focus where it was, on
-# the button that the reader now speaks with the chosen path.
+# the button that the reader now speaks with the chosen path, told before
+# the focus comes (for the Open and the Save As picker).
 set -euo pipefail
 program=$1
 client="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
@@ -45,6 +46,13 @@ fail() {
   exit 1
 }
 heard_mark() { wc -l <"$heard"; }
+# described_before_focus MARK NAME: since MARK, the reader was told NAME's
+# new description before the focus reached it, so that it speaks the new one.
+described_before_focus() {
+  tail -n +"$(($1 + 1))" "$heard" | awk -v d="described $2" -v f="focus $2" \
+    '$0 == d && !described { described = NR } $0 == f && !focus { focus = NR } END { exit !(described && described < focus) }' ||
+    fail "the focus on $2 came before its new description"
+}
 heard_after() { tail -n +"$(($1 + 1))" "$heard" | grep -qxF "$2"; }
 wait_to_hear() { wait_until heard_after "$1" "$2"; }  # wait_to_hear MARK LINE
 object() { /usr/bin/python3 "$client" dump | grep "^$1|" || true; }  # object ROLE|NAME
@@ -75,6 +83,7 @@ done
 described=$(/usr/bin/python3 "$client" describe "Select source file" 2>/dev/null)
 [ "$described" = "Source file: $work/logo.bmp" ] ||
   fail "after the pick Select File is described as '$described', not by the chosen path"
+described_before_focus "$spoken" "Select source file"
 
 # Path fields are read only, the description can be typed in.
 source_field=$(object "text|Source file")
@@ -85,18 +94,31 @@ case "$(object "text|Description")" in *editable*) ;; *) fail "the description i
 
 xdotool key Tab
 wait_for_focus "KABO - EN: Select destination file" || fail "Tab did not reach the destination's Select File"
+# The Save As picker, a new name typed: heard the same way.
+xdotool key space
+wait_for_focus "Speichern unter: fileNameEdit" || fail "no Save As picker took the keyboard"
+xdotool type --delay 30 "$work/out"
+spoken=$(heard_mark)
+xdotool key Return
+wait_to_hear "$spoken" "focus Select destination file" ||
+  fail "after the Save As picker the screen reader heard no focus on Select File"
+described=$(/usr/bin/python3 "$client" describe "Select destination file" 2>/dev/null)
+[ "$described" = "Destination file: $work/out.pdb" ] ||
+  fail "after the pick Select File is described as '$described', not by the chosen path"
+described_before_focus "$spoken" "Select destination file"
+wait_for_focus "KABO - EN: Select destination file" || fail "after the Save As picker the keyboard is not on Select File"
 spoken=$(heard_mark)
 xdotool key Tab
 wait_to_hear "$spoken" "focus Description" || fail "Tab into the description: no focus heard"
 first=$(tail -n +"$((spoken + 1))" "$heard" | grep ' Description$' | head -n1)
 [ "$first" = "focus Description" ] || fail "Tab into the description: '$first' came before its focus"
 
-# Enter: the error dialog about the missing destination.
+# Enter: the error dialog about the missing description.
 xdotool key Return
 wait_for_window "Error" >/dev/null || fail "Enter showed no error dialog"
 wait_for_focus "Error: OK" || fail "the error dialog did not take the keyboard"
 message=$(object "text|Message")
-case "$message" in *"read only"*"|Please select a destination file!") ;; *) fail "the message reads: $message" ;; esac
+case "$message" in *"read only"*"|Please enter a describtion!") ;; *) fail "the message reads: $message" ;; esac
 case "$message" in *editable*) fail "the message is editable: $message" ;; esac
 /usr/bin/python3 "$client" dump 2>/dev/null | grep -q "^[a-z ]*|Warning|" || fail "the warning image has no name: $(/usr/bin/python3 "$client" dump 2>/dev/null | tr "\n" " ")"
 xdotool key Escape

@@ -2,10 +2,13 @@
 // The common Open and Save As dialogs beneath Qt: its own file dialog.
 #include "cfiledialog.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QFile>
 
 #include "cwinapp.h"
+#include "qt/dialog_window.h"
 #include "qt/focus_return.h"
 #include "qt/name_filters.h"
 #include "qt/path_picker_dialog.h"
@@ -16,6 +19,12 @@ int CFileDialog::DoModal()
     CWnd* owner = parent_ != nullptr ? parent_ : AfxGetMainWnd();
     carrier::PathPickerDialog dialog(owner != nullptr ? owner->GetSafeHwnd() : nullptr,
                                      open_ == FALSE && (flags_ & OFN_PATHMUSTEXIST) != 0);
+    // The keyboard may reach the button that opened the picker while the
+    // picker closes, before this returns the path to the program.
+    const QPointer<QWidget> opener = QApplication::focusWidget();
+    QObject::connect(&dialog, &QFileDialog::fileSelected, &dialog, [opener](const QString& path) {
+        carrier::describe_coming_path(opener, QDir::toNativeSeparators(path));
+    });
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     if (open_ != FALSE) {

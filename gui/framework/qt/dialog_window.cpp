@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -29,6 +31,18 @@
 #include "shellapi.h"
 
 namespace carrier {
+namespace {
+
+// The property of a button that names the read-only field it fills.
+constexpr const char* filled_field = "carrier_filled_field";
+
+void describe_by_field(QWidget& button, const QLineEdit& field, const QString& text)
+{
+    const QString description = text.isEmpty() ? QString() : field.accessibleName() + ": " + text;
+    if (button.accessibleDescription() != description) button.setAccessibleDescription(description);
+}
+
+}  // namespace
 namespace {
 
 Qt::WindowFlags window_flags(const DialogTemplate& dialog)
@@ -145,10 +159,22 @@ void DialogWindow::describe_buttons_by_their_fields()
         if (fields.size() != 1 || buttons.size() != 1) continue;  // which button fills which field is unclear
         QLineEdit* field = fields.front();
         QPushButton* button = buttons.front();
-        connect(field, &QLineEdit::textChanged, button, [field, button](const QString& text) {
-            button->setAccessibleDescription(text.isEmpty() ? QString() : field->accessibleName() + ": " + text);
-        });
+        button->setProperty(filled_field, QVariant::fromValue<QObject*>(field));
+        connect(field, &QLineEdit::textChanged, button,
+                [field, button](const QString& text) { describe_by_field(*button, *field, text); });
     }
+}
+
+void describe_coming_path(QWidget* button, const QString& path)
+{
+    auto* field = button != nullptr ? qobject_cast<QLineEdit*>(button->property(filled_field).value<QObject*>()) : nullptr;
+    if (field == nullptr) return;
+    describe_by_field(*button, *field, path);
+    // As the field says once the program has had its say, whatever it did
+    // with the path.
+    QTimer::singleShot(0, button, [button, field = QPointer<QLineEdit>(field)] {
+        if (field != nullptr) describe_by_field(*button, *field, field->text());
+    });
 }
 
 QWidget* DialogWindow::create_control(const ControlTemplate& control)

@@ -55,4 +55,12 @@ private:
     bool placed_ = false;  // centred once, before it is first shown
 };
 
+// A button beside a read-only field carries the field's text in its
+// accessible description. Called while a picker opened from `button` closes
+// with `path`: the description says the path already, so that a screen
+// reader following the keyboard back to the button hears it; it follows the
+// field again once the program has used the choice. Nothing for another
+// control.
+void describe_coming_path(QWidget* button, const QString& path);
+
 }  // namespace carrier

@@ -54,6 +54,10 @@ EventTrace::EventTrace(const QString& path) : file_(path)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         note(now == nullptr ? QStringLiteral("focus none")
                             : QStringLiteral("focus %1: %2").arg(window_name(now->window()), control_name(now)));
+        // What a screen reader that follows the focus hears with it.
+        if (now != nullptr && !now->accessibleDescription().isEmpty())
+            note(QStringLiteral("described %1: %2: %3")
+                     .arg(window_name(now->window()), control_name(now), now->accessibleDescription()));
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow*) { note_active_window(); });
     qApp->installEventFilter(this);

@@ -16,7 +16,9 @@ namespace carrier {
 
 // One line per event, flushed at once: "focus WINDOW: CONTROL" when the
 // keyboard moves (CONTROL is the control's accessible name, else its object
-// name, else a button's text, else its class), "active WINDOW" when another window of the program
+// name, else a button's text, else its class), followed by "described
+// WINDOW: CONTROL: DESCRIPTION" where the control then has an accessible
+// description, "active WINDOW" when another window of the program
 // becomes active ("none" when none is), "shown WINDOW" and "hidden WINDOW"
 // when a window or a popup (such as a completion list) is mapped or goes,
 // "size WINDOW: WIDTHxHEIGHT" when a window is given another size, "state

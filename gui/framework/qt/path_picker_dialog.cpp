@@ -125,6 +125,7 @@ void PathPickerDialog::accept()
         if (QFileInfo(path).isDir() || refused_folder(path)) return;
         if (QFileInfo::exists(path) && !testOption(DontConfirmOverwrite) && !confirm_replace(this, path, save_as_title())) return;
         typed_ = path;
+        emit fileSelected(path);  // as Qt's own accept tells it
         QDialog::accept();  // Qt's own accept would split the name at its quotes
         return;
     }
