@@ -21,9 +21,12 @@ if(BUILD_TESTING)
   # The converter as a user starts it, under Wine: names, statuses, output,
   # the database against the one the Linux build writes.
   set(KABO_LINUX_CONVERTER "" CACHE FILEPATH "A Linux bmpkabo to compare the databases with")
+  # Names that hold a lone surrogate, which no argument from Linux carries.
+  add_executable(with_lone_surrogate tests/win32/with_lone_surrogate.cpp)
+  target_link_options(with_lone_surrogate PRIVATE -municode -static)
   add_test(NAME Windows.ConsoleConverterKeepsItsPromises
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
-      ${PROJECT_SOURCE_DIR}/examples ${KABO_LINUX_CONVERTER})
+      ${PROJECT_SOURCE_DIR}/examples $<TARGET_FILE:with_lone_surrogate> ${KABO_LINUX_CONVERTER})
   set_tests_properties(Windows.ConsoleConverterKeepsItsPromises PROPERTIES SKIP_RETURN_CODE 77)
 
   # Every file call of a conversion failed in turn: a DLL that patches the

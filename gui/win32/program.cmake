@@ -98,6 +98,7 @@ if(BUILD_TESTING)
   add_test(NAME Windows.DialogProgramAsAUserMeetsIt
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/harness/wine_display.sh
       bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/on_screen_test.sh $<TARGET_FILE:kabo-en>
-        $<TARGET_FILE:bmpkabo> $<TARGET_FILE:kabo_en_driver> ${PROJECT_SOURCE_DIR}/examples)
+        $<TARGET_FILE:bmpkabo> $<TARGET_FILE:kabo_en_driver> ${PROJECT_SOURCE_DIR}/examples
+        $<TARGET_FILE:with_lone_surrogate>)
   set_tests_properties(Windows.DialogProgramAsAUserMeetsIt PROPERTIES SKIP_RETURN_CODE 77)
 endif()

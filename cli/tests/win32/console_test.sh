@@ -3,14 +3,17 @@
 # The Windows converter as a user starts it, under Wine: its names (as the
 # caller wrote them), usage and silence, statuses and messages with CRLF
 # line ends and nothing on standard error, the examples converted, a name
-# outside the ANSI code page, and a conversion that fails on a full disk
+# outside the ANSI code page, names holding a lone surrogate refused, not
+# taken for other names, and a conversion that fails on a full disk
 # leaving the old database and nothing else. With a Linux converter as a
-# third argument, the databases of both are compared byte for byte, dates
+# fourth argument, the databases of both are compared byte for byte, dates
 # aside.
+#   console_test.sh PROGRAMS EXAMPLES WITH_LONE_SURROGATE_EXE [LINUX_CONVERTER]
 set -euo pipefail
 programs=$(cd "$1" && pwd)
 examples=$(cd "$2" && pwd)
-linux_converter=${3:-}
+with_lone_surrogate=$3
+linux_converter=${4:-}
 command -v wine >/dev/null || { echo "skipped: wine is not installed (Debian package wine)"; exit 77; }
 export WINEDEBUG=-all LANG=C.UTF-8 LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -70,6 +73,20 @@ cp logo.bmp 日本.bmp
 run bmpkabo.exe 日本.bmp 日本.pdb Logo
 [ "$status" = 0 ] && [ -s 日本.pdb ] || fail "日本.bmp to 日本.pdb: status $status"
 
+# A name with a lone surrogate (NTFS allows one) is refused with the line
+# for a name that cannot be opened: never taken for the name with U+FFFD in
+# its place, which exists here, nor for any other.
+cp logo.bmp $'logo\uFFFD.bmp'
+before=$(ls -A | sort)
+for names in 'logo?.bmp x.pdb' 'logo.bmp x?.pdb'; do
+  status=0
+  wine "$with_lone_surrogate" "$programs/bmpkabo.exe" "${names% *}" "${names#* }" X >out 2>err || status=$?
+  [ "$status" = 1 ] && [ "$(cat out)" = $'Err: can\'t open BMP or PDB file\r' ] ||
+    fail "${names/\?/<U+D800>}: status $status, output $(od -An -c out | tr -s ' ' | tr -d '\n')"
+  [ ! -s err ] || fail "${names/\?/<U+D800>}: the converter wrote to standard error: $(head -c 200 err)"
+  [ "$(ls -A | sort)" = "$before" ] || fail "${names/\?/<U+D800>}: the folder now holds $(ls -A | tr '\n' ' ')"
+done
+
 [ -z "$(ls -A | grep -v -e '\.bmp$' -e '\.mid$' -e '\.pdb$' -e '\.exe$' -e '\.EXE$' -e '^out$' -e '^err$')" ] ||
   fail "left behind: $(ls -A)"
-echo "PASS: names, usage, statuses and messages, examples, a name outside the code page"
+echo "PASS: names, usage, statuses and messages, examples, a name outside the code page, lone surrogates refused"

@@ -7,14 +7,16 @@
 # goes through the real Open and Save As dialogs and writes the database the
 # console converter writes, Save As asks before it replaces a file, Escape
 # ends the program, a file named on the
-# command line (outside the ANSI code page too) becomes the source, and the
-# close box ends the program.
-#   on_screen_test.sh KABO_EN_EXE BMPKABO_EXE DRIVER_EXE EXAMPLES
+# command line (outside the ANSI code page too) becomes the source, the
+# close box ends the program, and a name with a lone surrogate is not taken
+# for another.
+#   on_screen_test.sh KABO_EN_EXE BMPKABO_EXE DRIVER_EXE EXAMPLES WITH_LONE_SURROGATE_EXE
 set -euo pipefail
 kabo_en=$1
 bmpkabo=$2
 driver=$3
 examples=$(cd "$4" && pwd)
+with_lone_surrogate=$5
 work=$(mktemp -d)
 kabo_pid=
 finish() {
@@ -122,3 +124,15 @@ start "$(windows_path "$work/日本.bmp")"
 drive close "$main"
 ended
 echo "a file on the command line is the source; the close box ends the program"
+
+# A file named on the command line with a lone surrogate (NTFS allows one,
+# no Linux argument carries one) is not found, as no such file is here; it
+# is never taken for the file whose name has U+FFFD in its place, which is.
+cp "$examples/logo.bmp" "$work/"$'lone\uFFFD.bmp'
+wine "$with_lone_surrogate" "$kabo_en" "$(windows_path "$work")\\lone?.bmp" 2>>"$work/kabo-en.log" &
+kabo_pid=$!
+drive wait "$main" || fail "the main window did not show"
+[ -z "$(text_of "$main" 1002)" ] || fail "a name with a lone surrogate became the source '$(text_of "$main" 1002)'"
+drive close "$main"
+ended
+echo "a name with a lone surrogate is not taken for another file"
