@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kabo/convert.h"
+#include "kabo/result.h"
 
 namespace kabo {
 namespace {

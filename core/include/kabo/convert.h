@@ -1,33 +1,14 @@
 // SPDX-License-Identifier: MIT
-// The conversion core: one bitmap or melody in, one single-record Palm
-// database out.
+// The conversion core: one bitmap or melody file in, one single-record
+// Palm database file out: the portable conversion (kabo/database.h) with
+// the platform's file handling around it.
 #pragma once
 
 #include <ctime>
 
+#include "kabo/result.h"
+
 namespace kabo {
-
-// Result codes, one numbering for both front ends. 0 is success; there is
-// no code 4. Codes 8 to 10 are produced by the dialog program itself, before
-// it calls convert_file.
-enum Result : int {
-    ok = 0,
-    bitmap_header_incomplete = 1,  // shorter than the 14 + 40 header bytes
-    bitmap_too_large = 2,          // wider or higher than 200 pixels
-    bitmap_compressed = 3,         // compression field not 0
-    bitmap_wrong_depth = 5,        // not 1, 4 or 8 bits per pixel
-    source_unreadable = 6,         // source cannot be opened or read
-    destination_unopenable = 7,    // destination cannot be opened for writing
-    no_source = 8,
-    no_destination = 9,
-    no_description = 10,
-    destination_unwritable = 11,  // destination could not be written completely
-    same_file = 12,               // source and destination are one file
-    source_too_big = 13,          // more than max_record_size bytes
-};
-
-// The largest source that fits into the one record.
-inline constexpr long max_record_size = 10240;
 
 // Converts the file at `source` into a single-record Palm database at
 // `destination`, named after the first 31 bytes of `description`.
