@@ -3,10 +3,8 @@
 #pragma once
 
 #include "cdialog.h"
+#include "error_messages.h"
 #include "resource.h"
-
-// The message shown for result code `code`; empty for a code without one.
-const char* ErrorMessage(int code);
 
 class CErrorDlg : public CDialog {
 public:
