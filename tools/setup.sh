@@ -156,6 +156,11 @@ install_build_deps() {
 # the installer's and the zip's tools, signing and a virtual display.
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 unzip zip nsis osslsigncode openssl xvfb)
 
+# What ./run-web needs beyond debian/control: emscripten (with the acorn it
+# looks up among Debian's node modules), the browsers the tests drive and
+# the zip's tool.
+web_packages=(cmake make emscripten node-acorn chromium firefox-esr zip)
+
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {
   local missing=() package

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: MIT
+// Keeps the page's own files, so that it works with no network after the
+// first visit. The build writes the files' digest into the cache's name:
+// a new version of any file makes a new cache, and the old one goes.
+'use strict';
+
+const CACHE = 'kabo-@SITE_DIGEST@';
+const FILES = ['./', 'index.html', 'kabo.css', 'kabo.js', 'kabo.wasm', 'manifest.webmanifest', 'kabo-32.png',
+  'kabo-256.png'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(caches.keys()
+    .then((names) => Promise.all(names.filter((name) => name !== CACHE).map((name) => caches.delete(name))))
+    .then(() => self.clients.claim()));
+});
+
+// The page's files from the cache, the rest (nothing, today) from the network.
+self.addEventListener('fetch', (event) => {
+  if (event.request.method !== 'GET') return;
+  event.respondWith(caches.open(CACHE)
+    .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+    .then((kept) => kept || fetch(event.request)));
+});

@@ -1,0 +1,335 @@
+// SPDX-License-Identifier: MIT
+// The web page as its users meet it, in a real browser driven through the
+// browser's own automation protocol (CDP for Chromium, WebDriver BiDi for
+// Firefox), with input as a user gives it: clicks, key presses, the file
+// chooser, a drop.
+//   node page_test.mjs chromium|firefox SITE_FOLDER SINGLE_FILE BMPKABO EXAMPLES
+// One table of sources, each converted by the page and by the console
+// converter of the same build, byte for byte alike (the three dates aside)
+// or refused with the dialog program's message; the checks and their
+// order; the description's character set; keyboard-only use; Save As
+// where the browser has it; the page offline after the first visit; no
+// request beyond the page's own files; axe-core's rules in every state;
+// the single-file page from file://.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { writeSources } from './fixtures.mjs';
+import { serve } from './static_server.mjs';
+
+const [browserName, siteArg, singleArg, converterArg, examplesArg] = process.argv.slice(2);
+if (examplesArg === undefined) {
+  console.error('usage: node page_test.mjs chromium|firefox SITE_FOLDER SINGLE_FILE BMPKABO EXAMPLES');
+  process.exit(2);
+}
+const site = resolve(siteArg), single = resolve(singleArg), bmpkabo = resolve(converterArg);
+const midikabo = join(dirname(bmpkabo), 'midikabo');
+const executable = { chromium: 'chromium', firefox: 'firefox-esr' }[browserName];
+const found = spawnSync('sh', ['-c', `command -v ${executable}`], { encoding: 'utf8' }).stdout.trim();
+if (found === '') {
+  console.log(`skipped: ${executable} is not installed (Debian package ${executable})`);
+  process.exit(77);
+}
+
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch {
+  console.log('skipped: the test drivers are not installed (./run-web installs them: npm ci in web/tests)');
+  process.exit(77);
+}
+
+const work = mkdtempSync(join(tmpdir(), `kabo-web-${browserName}-`));
+const sources = join(work, 'sources'), downloads = join(work, 'downloads'), native = join(work, 'native');
+for (const folder of [sources, downloads, native]) execFileSync('mkdir', ['-p', folder]);
+const failures = [];
+const check = (ok, what) => {
+  if (!ok) failures.push(what);
+  return ok;
+};
+
+const browser = await puppeteer.launch({
+  browser: browserName === 'firefox' ? 'firefox' : 'chrome',
+  executablePath: found,
+  headless: true,
+  // Root may not use Chromium's sandbox; everyone else does.
+  args: browserName === 'chromium' && process.getuid() === 0 ? ['--no-sandbox'] : [],
+  extraPrefsFirefox: {
+    'browser.download.dir': downloads,
+    'browser.download.folderList': 2,
+    'browser.download.useDownloadDir': true,
+    'browser.download.always_ask_before_handling_new_types': false,
+    'browser.download.start_downloads_in_tmp_dir': false,
+  },
+});
+const server = await serve(site);
+let exitCode = 1;
+try {
+  if (browserName === 'chromium') {
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  }
+
+  // What the page asked of which host, beside what the server saw.
+  const seen = [];
+  const open = async (url, { withoutSaveAs = true } = {}) => {
+    const page = await browser.newPage();
+    page.on('request', (request) => seen.push(request.url()));
+    // The download path, as in a browser without Save As; Save As is
+    // looked at on its own.
+    if (withoutSaveAs) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+    await page.goto(url);
+    await page.waitForSelector('html[data-ready="true"]');
+    return page;
+  };
+
+  const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
+  const outcome = async (page) => {
+    await page.waitForFunction(() => document.getElementById('error').textContent !== '' ||
+      document.getElementById('saved').textContent !== '');
+    return { error: await text(page, '#error'), saved: await text(page, '#saved') };
+  };
+  // The file chooser as a user meets it, opened by a click or a key.
+  const choose = async (page, path, open = () => page.click('#source')) => {
+    try {
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), open()]);
+      await chooser.accept([path]);
+    } catch (e) {
+      if (!/not supported|Unsupported/i.test(String(e))) throw e;
+      await (await page.$('#source')).uploadFile(path);  // where the protocol has no chooser
+    }
+    await page.waitForFunction(() => document.getElementById('source').files.length === 1);
+  };
+  // As a user replaces a field's text: click into it, select it all, type.
+  const retype = async (page, selector, value) => {
+    await page.click(selector);
+    await page.$eval(selector, (field) => field.select());
+    await page.keyboard.press('Backspace');
+    if (value !== '') await page.keyboard.type(value);
+  };
+  const downloaded = async (name) => {
+    const path = join(downloads, name);
+    for (let waited = 0; waited < 600; ++waited) {
+      const partial = readdirSync(downloads).some((file) => /\.(crdownload|part)$/.test(file));
+      if (existsSync(path) && !partial && statSync(path).size > 0) return readFileSync(path);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+    return null;
+  };
+  const datesAside = (bytes) => Buffer.concat([bytes.subarray(0, 36), bytes.subarray(48)]);
+
+  // What the console converter says, as the dialog program's message.
+  const dialogMessages = {
+    2: 'The maximum logo size is 200x200!',
+    3: 'Only uncompressed bitmaps can be used! Save the bitmap with no compression set and try again.',
+    5: 'The color settings are wrong. You can only use bitmaps with 2 colors (1bpp b/w), 16 colors ' +
+       '(4bpp) or 256 colors (8bpp). All other color settings will not be accepted by the phone.',
+    13: 'The file is too big! At most 10240 bytes fit into the database.',
+  };
+  const codeOf = (status, line) => {
+    if (status === 0) return 0;
+    if (line.startsWith('Err: BMP file too big')) return 2;
+    if (line.startsWith('Err: only uncompresses')) return 3;
+    if (line.startsWith('Err: only images with a color depth')) return 5;
+    if (line.startsWith('Err: file too big')) return 13;
+    if (status === 1 && line === '') return 1;
+    return -1;
+  };
+
+  // The table.
+  const rows = writeSources(sources, resolve(examplesArg));
+  let page = await open(server.url);
+  let matched = 0;
+  for (const [index, row] of rows.entries()) {
+    const name = `case-${index}.pdb`;
+    if (process.env.KABO_TEST_VERBOSE) console.log(new Date().toISOString(), index, row.name);
+    await choose(page, join(sources, row.name));
+    await retype(page, '#destination', name);
+    await retype(page, '#description', `Case ${index}`);
+    await page.click('#convert');
+    const got = await outcome(page);
+    const converter = row.name.endsWith('mid') ? midikabo : bmpkabo;
+    const run = spawnSync(converter, [join(sources, row.name), join(native, name), `Case ${index}`],
+      { encoding: 'latin1' });
+    const code = codeOf(run.status, run.stdout.trim());
+    let ok;
+    if (code === 0) {
+      const bytes = await downloaded(name);
+      ok = got.error === '' && bytes !== null &&
+        datesAside(bytes).equals(datesAside(readFileSync(join(native, name))));
+    } else if (code === 1) {
+      ok = got.error.startsWith('This is no bitmap') && !existsSync(join(downloads, name));
+    } else {
+      ok = got.error === dialogMessages[code] && !existsSync(join(downloads, name));
+    }
+    if (check(ok, `${row.what} (${row.name}): the page said ${JSON.stringify(got)}, the converter ` +
+        `${run.status} ${JSON.stringify(run.stdout.trim())}`)) ++matched;
+  }
+  console.log(`${browserName}: ${matched} of ${rows.length} sources as the console converter converts them`);
+
+  // axe-core's rules, after a success and after a refusal (the table's
+  // last two rows), then idle; in the page, through the protocol.
+  const axe = readFileSync(join(dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js'),
+    'utf8');
+  const violations = async (state) => {
+    await page.evaluate(`${axe}\n;undefined`);
+    const found = await page.evaluate(async () => (await window.axe.run()).violations.map((v) => v.id));
+    check(found.length === 0, `axe-core in the state "${state}": ${found.join(', ')}`);
+  };
+  await choose(page, join(sources, 'logo.bmp'));
+  await retype(page, '#destination', 'axe.pdb');
+  await retype(page, '#description', 'Axe');
+  await page.click('#convert');
+  await outcome(page);
+  await violations('after a success');
+  await choose(page, join(sources, 'wide.bmp'));
+  await page.click('#convert');
+  await outcome(page);
+  await violations('after a refusal');
+  await page.close();
+
+  // The checks in the dialog program's order, each alone; an edit after a
+  // result hides it; the kind said before the click.
+  page = await open(server.url);
+  await violations('idle');
+  await page.click('#convert');
+  check((await outcome(page)).error === 'Please select a source file!', 'no source: not the source\'s message');
+  await choose(page, join(sources, 'ring.mid'));
+  check((await text(page, '#kind')).includes('melody'), 'ring.mid: the page did not say a melody');
+  check(await page.$eval('#destination', (e) => e.value) === 'ring.pdb', 'the destination was not proposed');
+  check((await text(page, '#error')) === '', 'picking a source left the old message');
+  await retype(page, '#destination', '');
+  await page.click('#convert');
+  check((await outcome(page)).error === 'Please select a destination file!', 'no destination: another message');
+  await retype(page, '#destination', 'ring.pdb');
+  check((await text(page, '#error')) === '', 'an edit left the old message');
+  await page.click('#convert');
+  check((await outcome(page)).error === 'Please enter a describtion!', 'no description: another message');
+  await choose(page, join(sources, 'ring.MID'));
+  check((await text(page, '#kind')).includes('bitmap'), 'ring.MID: the page did not say a bitmap');
+  await retype(page, '#destination', 'a/b.pdb');
+  await retype(page, '#description', 'x');
+  await page.click('#convert');
+  check((await outcome(page)).error.startsWith('A file name cannot hold'), 'a name with a slash was taken');
+
+  // The description: the character set of the name, 31 characters.
+  await retype(page, '#description', 'Grüße € 日本 ok');
+  check(await page.$eval('#description', (e) => e.value) === 'Grüße €  ok', 'the description kept 日本');
+  check((await text(page, '#description-note')).includes('These characters cannot be used: 日 本'),
+    `the refusal was not told: ${await text(page, '#description-note')}`);
+  await retype(page, '#description', 'x'.repeat(40));
+  check((await page.$eval('#description', (e) => e.value)).length === 31, 'the description took more than 31');
+  await page.close();
+
+  // Keyboard alone: Tab to the chooser, Space opens it, Tab and type the
+  // rest, Enter converts.
+  page = await open(server.url);
+  await page.keyboard.press('Tab');
+  check(await page.evaluate(() => document.activeElement.id) === 'source', 'Tab did not reach the source');
+  await choose(page, join(sources, 'logo.bmp'), () => page.keyboard.press(' '));
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Tab');  // past the destination proposed: logo.pdb
+  await page.keyboard.type('By keys');
+  await page.keyboard.press('Enter');
+  const keys = await outcome(page);
+  const byKeys = await downloaded('logo.pdb');
+  check(keys.error === '' && byKeys !== null && byKeys.subarray(0, 7).toString('latin1') === 'By keys',
+    `keyboard alone: ${JSON.stringify(keys)}`);
+
+  // A file dropped on the page becomes the source.
+  await page.evaluate(async (bytes) => {
+    const list = new DataTransfer();
+    list.items.add(new File([new Uint8Array(bytes)], 'dropped.mid'));
+    for (const type of ['dragenter', 'dragover', 'drop']) {
+      document.body.dispatchEvent(new DragEvent(type, { dataTransfer: list, bubbles: true, cancelable: true }));
+    }
+  }, [...readFileSync(join(sources, 'ring.mid'))]);
+  check(await page.$eval('#destination', (e) => e.value) === 'dropped.pdb', 'the drop gave no source');
+  check((await text(page, '#kind')).includes('melody'), 'the dropped melody was not said a melody');
+  await page.close();
+
+  // Save As, where the browser has one (Chromium): the user's choice of
+  // folder and name stands in for the dialog that a test cannot drive.
+  if (browserName === 'chromium') {
+    page = await open(server.url, { withoutSaveAs: false });
+    check(await page.evaluate(() => typeof window.showSaveFilePicker === 'function'), 'Chromium has no Save As');
+    await page.evaluate(() => {
+      window.saveAsAsked = [];
+      window.showSaveFilePicker = async (options) => {
+        window.saveAsAsked.push(options.suggestedName);
+        const parts = [];
+        return {
+          name: options.suggestedName,
+          createWritable: async () => ({ write: async (blob) => parts.push(blob), close: async () => {
+            window.saveAsWritten = [...new Uint8Array(await new Blob(parts).arrayBuffer())];
+          } }),
+        };
+      };
+    });
+    await choose(page, join(sources, 'logo.bmp'));
+    await retype(page, '#description', 'Saved');
+    await page.click('#convert');
+    const savedAs = await outcome(page);
+    const written = Buffer.from(await page.evaluate(() => window.saveAsWritten || []));
+    spawnSync(bmpkabo, [join(sources, 'logo.bmp'), join(native, 'saved.pdb'), 'Saved']);
+    check(savedAs.saved.startsWith('Saved logo.pdb') &&
+      datesAside(written).equals(datesAside(readFileSync(join(native, 'saved.pdb')))),
+    `Save As: ${JSON.stringify(savedAs)}, ${written.length} bytes`);
+    await page.close();
+  }
+
+  // Offline after the first visit: the service worker has the files.
+  page = await open(server.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+    }
+  });
+  const asked = new Set(server.requests);
+  await server.close();
+  await page.reload();
+  await page.waitForSelector('html[data-ready="true"]');
+  await choose(page, join(sources, 'ring.mid'));
+  await retype(page, '#destination', 'offline.pdb');
+  await retype(page, '#description', 'Offline');
+  await page.click('#convert');
+  const offline = await outcome(page);
+  check(offline.error === '' && (await downloaded('offline.pdb')) !== null,
+    `offline: ${JSON.stringify(offline)}`);
+  await page.close();
+
+  // No request beyond the page's own files.
+  const own = new Set(['/', '/index.html', '/kabo.css', '/kabo.js', '/kabo.wasm', '/manifest.webmanifest',
+    '/kabo-32.png', '/kabo-256.png', '/sw.js']);
+  const strange = [...asked].filter((path) => !own.has(path));
+  check(strange.length === 0, `the server was asked for ${strange.join(', ')}`);
+  const elsewhere = seen.filter((url) => !url.startsWith(server.url) && !url.startsWith('blob:') &&
+    !url.startsWith('data:') && !url.startsWith('file:'));
+  check(elsewhere.length === 0, `the page asked elsewhere: ${elsewhere.join(', ')}`);
+
+  // The single-file page, opened from the disk.
+  page = await open(pathToFileURL(single).href);
+  await choose(page, join(sources, 'logo.bmp'));
+  await retype(page, '#destination', 'from-disk.pdb');
+  await retype(page, '#description', 'From disk');
+  await page.click('#convert');
+  const fromDisk = await outcome(page);
+  const diskBytes = await downloaded('from-disk.pdb');
+  spawnSync(bmpkabo, [join(sources, 'logo.bmp'), join(native, 'from-disk.pdb'), 'From disk']);
+  check(fromDisk.error === '' && diskBytes !== null &&
+    datesAside(diskBytes).equals(datesAside(readFileSync(join(native, 'from-disk.pdb')))),
+  `the single-file page: ${JSON.stringify(fromDisk)}`);
+  await page.close();
+
+  for (const failure of failures) console.log(`FAIL: ${failure}`);
+  if (failures.length === 0) console.log(`PASS: the page in ${browserName}`);
+  exitCode = failures.length === 0 ? 0 : 1;
+} finally {
+  await browser.close();
+  await server.close().catch(() => {});
+  rmSync(work, { recursive: true, force: true });
+}
+process.exit(exitCode);
