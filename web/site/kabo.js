@@ -17,23 +17,13 @@
     [HEADER_INCOMPLETE]: 'This is no bitmap: the file is shorter than a bitmap\'s headers (54 bytes).',
   };
 
-  // The conversion module, from the page's folder, or from the page itself
-  // where the page is one file (KABO_WASM, its bytes in Base64).
+  // The conversion module: its bytes come in Base64 before this script
+  // (KABO_WASM; the build puts them there), so that the page is ready once
+  // its script has come. A few kilobytes: compiled at once, as browsers
+  // allow for small modules, with no wait for a compiler thread.
   async function instantiate() {
-    if (typeof KABO_WASM === 'string') {
-      const bytes = Uint8Array.from(atob(KABO_WASM), (c) => c.charCodeAt(0));
-      return (await WebAssembly.instantiate(bytes, {})).instance;
-    }
-    const response = fetch('kabo.wasm');
-    if (WebAssembly.instantiateStreaming) {
-      try {
-        return (await WebAssembly.instantiateStreaming(response, {})).instance;
-      } catch (e) {
-        // A host that serves the module with another type: read it whole.
-      }
-    }
-    const bytes = await (await fetch('kabo.wasm')).arrayBuffer();
-    return (await WebAssembly.instantiate(bytes, {})).instance;
+    const bytes = Uint8Array.from(atob(KABO_WASM), (c) => c.charCodeAt(0));
+    return new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
   }
 
   const engine = instantiate().then((instance) => {
@@ -87,226 +77,243 @@
     return c.codePointAt(0) < 0x20 ? 'control character' : c;
   }
 
-  const $ = (id) => document.getElementById(id);
-  const form = $('form'), source = $('source'), destination = $('destination'), description = $('description');
-  const kind = $('kind'), descriptionNote = $('description-note'), error = $('error'), saved = $('saved');
+  // The page's controls, once they exist: the script runs as soon as it
+  // has come (async), so that the module is fetched and compiled meanwhile.
+  function wire() {
+    const $ = (id) => document.getElementById(id);
+    const form = $('form'), source = $('source'), destination = $('destination'), description = $('description');
+    const kind = $('kind'), descriptionNote = $('description-note'), error = $('error'), saved = $('saved');
 
-  // As the dialog program decides it: a path ending in the letters "mid"
-  // (lower case) is a melody; anything else is a bitmap.
-  const isMidi = (name) => name.endsWith('mid');
-  const chosen = () => (source.files && source.files.length === 1 ? source.files[0] : null);
+    // As the dialog program decides it: a path ending in the letters "mid"
+    // (lower case) is a melody; anything else is a bitmap.
+    const isMidi = (name) => name.endsWith('mid');
+    const chosen = () => (source.files && source.files.length === 1 ? source.files[0] : null);
 
-  let proposed = '';
-  let savedUrl = null;
+    let proposed = '';
+    let savedUrl = null;
 
-  function clearOutcome() {
-    error.textContent = '';
-    saved.textContent = '';
-    if (savedUrl !== null) URL.revokeObjectURL(savedUrl);
-    savedUrl = null;
-  }
-
-  function sourceChanged() {
-    clearOutcome();
-    const file = chosen();
-    if (file === null) {
-      kind.textContent = '';
-      return;
+    function clearOutcome() {
+      error.textContent = '';
+      saved.textContent = '';
+      if (savedUrl !== null) URL.revokeObjectURL(savedUrl);
+      savedUrl = null;
     }
-    kind.textContent = isMidi(file.name)
-      ? 'Converted as a melody (a ringtone).'
-      : 'Converted as a bitmap (a phone logo).';
-    // The source's name with .pdb, unless another name was typed since.
-    if (destination.value === '' || destination.value === proposed) {
-      const dot = file.name.lastIndexOf('.');
-      proposed = (dot > 0 ? file.name.slice(0, dot) : file.name) + '.pdb';
-      destination.value = proposed;
-    }
-  }
 
-  // What is typed or pasted: composed first (an accent sent as a combining
-  // mark is a character the phone has), a tab as a blank, the first line
-  // of a paste; what the character set lacks is left out and named.
-  let refusedBefore = '';
-  function filterDescription(inserted) {
-    const refused = [];
-    let kept = '';
-    for (const c of inserted.normalize('NFC').replace(/\t/g, ' ')) {
-      if (windows1252(c) === undefined) {
-        if (!refused.includes(shown(c))) refused.push(shown(c));
-      } else {
-        kept += c;
+    function sourceChanged() {
+      clearOutcome();
+      const file = chosen();
+      if (file === null) {
+        kind.textContent = '';
+        return;
+      }
+      kind.textContent = isMidi(file.name)
+        ? 'Converted as a melody (a ringtone).'
+        : 'Converted as a bitmap (a phone logo).';
+      // The source's name with .pdb, unless another name was typed since.
+      if (destination.value === '' || destination.value === proposed) {
+        const dot = file.name.lastIndexOf('.');
+        proposed = (dot > 0 ? file.name.slice(0, dot) : file.name) + '.pdb';
+        destination.value = proposed;
       }
     }
-    return { kept, refused };
-  }
-  // What was refused since the field was last empty, a character once.
-  let refusedSoFar = [];
-  function tell(refused, cut) {
-    for (const c of refused) if (!refusedSoFar.includes(c)) refusedSoFar.push(c);
-    const told = [];
-    if (refusedSoFar.length > 0) told.push('These characters cannot be used: ' + refusedSoFar.join(' '));
-    if (cut) told.push('Only the first line of a paste is taken.');
-    descriptionNote.textContent = told.join(' ');
-  }
-  description.addEventListener('paste', (event) => {
-    const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
-    if (text === '') return;
-    event.preventDefault();
-    const line = text.split(/\r\n|\r|\n|\u2028|\u2029/);
-    const { kept, refused } = filterDescription(line[0]);
-    const start = description.selectionStart, end = description.selectionEnd;
-    const room = DESCRIPTION_LIMIT - (description.value.length - (end - start));
-    const piece = Array.from(kept).slice(0, Math.max(0, room)).join('');
-    description.setRangeText(piece, start, end, 'end');
-    tell(refused, line.length > 1);
-    refusedBefore = description.value;
-    description.dispatchEvent(new Event('input', { bubbles: true }));
-  });
-  description.addEventListener('input', () => {
-    clearOutcome();
-    if (description.value === refusedBefore) return;
-    const { kept, refused } = filterDescription(description.value);
-    if (kept !== description.value) {
-      const caret = description.selectionStart - (description.value.length - kept.length);
-      description.value = kept;
-      description.setSelectionRange(Math.max(0, caret), Math.max(0, caret));
-      tell(refused, false);
-    } else if (description.value === '') {
-      descriptionNote.textContent = '';  // what it said is about text now gone
-      refusedSoFar = [];
+
+    // What is typed or pasted: composed first (an accent sent as a combining
+    // mark is a character the phone has), a tab as a blank, the first line
+    // of a paste; what the character set lacks is left out and named.
+    let refusedBefore = '';
+    function filterDescription(inserted) {
+      const refused = [];
+      let kept = '';
+      for (const c of inserted.normalize('NFC').replace(/\t/g, ' ')) {
+        if (windows1252(c) === undefined) {
+          if (!refused.includes(shown(c))) refused.push(shown(c));
+        } else {
+          kept += c;
+        }
+      }
+      return { kept, refused };
     }
-    refusedBefore = description.value;
-  });
-
-  source.addEventListener('change', sourceChanged);
-  destination.addEventListener('input', clearOutcome);
-
-  // A file dropped anywhere on the page is the source; several at once are
-  // refused together, as the dialog program refuses them.
-  document.addEventListener('dragover', (event) => {
-    if (!event.dataTransfer || !Array.from(event.dataTransfer.types).includes('Files')) return;
-    event.preventDefault();
-    event.dataTransfer.dropEffect = 'copy';
-    document.body.classList.add('dropping');
-  });
-  document.addEventListener('dragleave', (event) => {
-    if (event.relatedTarget === null) document.body.classList.remove('dropping');
-  });
-  document.addEventListener('drop', (event) => {
-    document.body.classList.remove('dropping');
-    if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
-    event.preventDefault();
-    if (event.dataTransfer.files.length !== 1) {
+    // What was refused since the field was last empty, a character once.
+    let refusedSoFar = [];
+    function tell(refused, cut) {
+      for (const c of refused) if (!refusedSoFar.includes(c)) refusedSoFar.push(c);
+      const told = [];
+      if (refusedSoFar.length > 0) told.push('These characters cannot be used: ' + refusedSoFar.join(' '));
+      if (cut) told.push('Only the first line of a paste is taken.');
+      descriptionNote.textContent = told.join(' ');
+    }
+    description.addEventListener('paste', (event) => {
+      const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+      if (text === '') return;
+      event.preventDefault();
+      const line = text.split(/\r\n|\r|\n|\u2028|\u2029/);
+      const { kept, refused } = filterDescription(line[0]);
+      const start = description.selectionStart, end = description.selectionEnd;
+      const room = DESCRIPTION_LIMIT - (description.value.length - (end - start));
+      const piece = Array.from(kept).slice(0, Math.max(0, room)).join('');
+      description.setRangeText(piece, start, end, 'end');
+      tell(refused, line.length > 1);
+      refusedBefore = description.value;
+      description.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    description.addEventListener('input', () => {
       clearOutcome();
-      error.textContent = 'Drop one file at a time.';
-      return;
-    }
-    source.files = event.dataTransfer.files;
-    sourceChanged();
-  });
+      if (description.value === refusedBefore) return;
+      const { kept, refused } = filterDescription(description.value);
+      if (kept !== description.value) {
+        const caret = description.selectionStart - (description.value.length - kept.length);
+        description.value = kept;
+        description.setSelectionRange(Math.max(0, caret), Math.max(0, caret));
+        tell(refused, false);
+      } else if (description.value === '') {
+        descriptionNote.textContent = '';  // what it said is about text now gone
+        refusedSoFar = [];
+      }
+      refusedBefore = description.value;
+    });
 
-  // An installed page opens the .bmp and .mid files given to it.
-  if ('launchQueue' in window) {
-    window.launchQueue.setConsumer(async (launch) => {
-      if (!launch.files || launch.files.length !== 1) return;
-      const file = await launch.files[0].getFile();
-      const list = new DataTransfer();
-      list.items.add(file);
-      source.files = list.files;
+    source.addEventListener('change', sourceChanged);
+    destination.addEventListener('input', clearOutcome);
+
+    // A file dropped anywhere on the page is the source; several at once are
+    // refused together, as the dialog program refuses them.
+    document.addEventListener('dragover', (event) => {
+      if (!event.dataTransfer || !Array.from(event.dataTransfer.types).includes('Files')) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = 'copy';
+      document.body.classList.add('dropping');
+    });
+    document.addEventListener('dragleave', (event) => {
+      if (event.relatedTarget === null) document.body.classList.remove('dropping');
+    });
+    document.addEventListener('drop', (event) => {
+      document.body.classList.remove('dropping');
+      if (!event.dataTransfer || event.dataTransfer.files.length === 0) return;
+      event.preventDefault();
+      if (event.dataTransfer.files.length !== 1) {
+        clearOutcome();
+        error.textContent = 'Drop one file at a time.';
+        return;
+      }
+      source.files = event.dataTransfer.files;
       sourceChanged();
     });
-  }
 
-  // The first `limit` bytes of the file, or null where it cannot be read.
-  async function readStart(file, limit) {
-    try {
-      return new Uint8Array(await file.slice(0, limit).arrayBuffer());
-    } catch (e) {
-      return null;
+    // An installed page opens the .bmp and .mid files given to it.
+    if ('launchQueue' in window) {
+      window.launchQueue.setConsumer(async (launch) => {
+        if (!launch.files || launch.files.length !== 1) return;
+        const file = await launch.files[0].getFile();
+        const list = new DataTransfer();
+        list.items.add(file);
+        source.files = list.files;
+        sourceChanged();
+      });
     }
-  }
 
-  // Through the browser's Save As where it has one (the user picks the
-  // folder and confirms a replacement), else as a download; the file is
-  // named as the destination field says. 'saved', 'downloaded' or
-  // 'cancelled'; throws where the file cannot be written.
-  async function save(database, name) {
-    const blob = new Blob([database], { type: 'application/vnd.palm' });
-    if (typeof window.showSaveFilePicker === 'function') {
-      let handle;
+    // The first `limit` bytes of the file, or null where it cannot be read.
+    async function readStart(file, limit) {
       try {
-        handle = await window.showSaveFilePicker({
-          suggestedName: name,
-          types: [{ description: 'Palm database', accept: { 'application/vnd.palm': ['.pdb'] } }],
-        });
+        return new Uint8Array(await file.slice(0, limit).arrayBuffer());
       } catch (e) {
-        if (e.name === 'AbortError') return { how: 'cancelled' };
-        throw e;
+        return null;
       }
-      const writable = await handle.createWritable();
-      await writable.write(blob);
-      await writable.close();
-      return { how: 'saved', name: handle.name };
     }
-    savedUrl = URL.createObjectURL(blob);
-    const link = document.createElement('a');
-    link.href = savedUrl;
-    link.download = name;
-    link.textContent = 'Download ' + name + ' again';
-    link.click();
-    return { how: 'downloaded', link };
+
+    // Through the browser's Save As where it has one (the user picks the
+    // folder and confirms a replacement), else as a download; the file is
+    // named as the destination field says. 'saved', 'downloaded' or
+    // 'cancelled'; throws where the file cannot be written.
+    async function save(database, name) {
+      const blob = new Blob([database], { type: 'application/vnd.palm' });
+      if (typeof window.showSaveFilePicker === 'function') {
+        let handle;
+        try {
+          handle = await window.showSaveFilePicker({
+            suggestedName: name,
+            types: [{ description: 'Palm database', accept: { 'application/vnd.palm': ['.pdb'] } }],
+          });
+        } catch (e) {
+          if (e.name === 'AbortError') return { how: 'cancelled' };
+          throw e;
+        }
+        const writable = await handle.createWritable();
+        await writable.write(blob);
+        await writable.close();
+        return { how: 'saved', name: handle.name };
+      }
+      savedUrl = URL.createObjectURL(blob);
+      const link = document.createElement('a');
+      link.href = savedUrl;
+      link.download = name;
+      link.textContent = 'Download ' + name + ' again';
+      link.click();
+      return { how: 'downloaded', link };
+    }
+
+    function fail(text) {
+      error.textContent = text;
+    }
+
+    form.addEventListener('submit', async (event) => {
+      event.preventDefault();
+      clearOutcome();
+      const kabo = await engine;
+      const file = chosen();
+      // The dialog program's checks, in its order.
+      if (file === null) return fail(kabo.message(NO_SOURCE));
+      if (destination.value === '') return fail(kabo.message(NO_DESTINATION));
+      if (description.value === '') return fail(kabo.message(NO_DESCRIPTION));
+      const name = destination.value;
+      if (/[/\\\u0000-\u001f]/.test(name) || name === '.' || name === '..') {
+        return fail('A file name cannot hold / or \\ or control characters; "' + name + '" is no file name.');
+      }
+      const start = await readStart(file, SOURCE_READ_LIMIT);
+      if (start === null) return fail(kabo.message(SOURCE_UNREADABLE));
+      const now = Math.floor(Date.now() / 1000);
+      const result = kabo.convert(start, encodeDescription(description.value), isMidi(file.name), now);
+      if (result.code !== 0) return fail(OWN_WORDS[result.code] || kabo.message(result.code));
+      // Edits while the browser asks where to save leave nothing stale.
+      const asked = { source: file, destination: name, description: description.value };
+      let outcome;
+      try {
+        outcome = await save(result.database, name);
+      } catch (e) {
+        return fail(kabo.message(DESTINATION_UNWRITABLE));
+      }
+      if (chosen() !== asked.source || destination.value !== asked.destination ||
+          description.value !== asked.description) return;
+      const size = result.database.length.toLocaleString('en');
+      if (outcome.how === 'cancelled') {
+        saved.textContent = 'Converted, not saved: Save As was cancelled.';
+      } else if (outcome.how === 'saved') {
+        saved.textContent = 'Saved ' + outcome.name + ' (' + size + ' bytes).';
+      } else {
+        saved.textContent = name + ' (' + size + ' bytes) is downloaded. ';
+        saved.append(outcome.link);
+      }
+    });
+
   }
 
-  function fail(text) {
-    error.textContent = text;
-  }
-
-  form.addEventListener('submit', async (event) => {
-    event.preventDefault();
-    clearOutcome();
-    const kabo = await engine;
-    const file = chosen();
-    // The dialog program's checks, in its order.
-    if (file === null) return fail(kabo.message(NO_SOURCE));
-    if (destination.value === '') return fail(kabo.message(NO_DESTINATION));
-    if (description.value === '') return fail(kabo.message(NO_DESCRIPTION));
-    const name = destination.value;
-    if (/[/\\\u0000-\u001f]/.test(name) || name === '.' || name === '..') {
-      return fail('A file name cannot hold / or \\ or control characters; "' + name + '" is no file name.');
-    }
-    const start = await readStart(file, SOURCE_READ_LIMIT);
-    if (start === null) return fail(kabo.message(SOURCE_UNREADABLE));
-    const now = Math.floor(Date.now() / 1000);
-    const result = kabo.convert(start, encodeDescription(description.value), isMidi(file.name), now);
-    if (result.code !== 0) return fail(OWN_WORDS[result.code] || kabo.message(result.code));
-    // Edits while the browser asks where to save leave nothing stale.
-    const asked = { source: file, destination: name, description: description.value };
-    let outcome;
-    try {
-      outcome = await save(result.database, name);
-    } catch (e) {
-      return fail(kabo.message(DESTINATION_UNWRITABLE));
-    }
-    if (chosen() !== asked.source || destination.value !== asked.destination ||
-        description.value !== asked.description) return;
-    const size = result.database.length.toLocaleString('en');
-    if (outcome.how === 'cancelled') {
-      saved.textContent = 'Converted, not saved: Save As was cancelled.';
-    } else if (outcome.how === 'saved') {
-      saved.textContent = 'Saved ' + outcome.name + ' (' + size + ' bytes).';
-    } else {
-      saved.textContent = name + ' (' + size + ' bytes) is downloaded. ';
-      saved.append(outcome.link);
-    }
+  const wired = new Promise((done) => {
+    const now = () => {
+      wire();
+      done();
+    };
+    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', now);
+    else now();
   });
 
+  // Offline use is the service worker's gift; the page works without it.
   if ('serviceWorker' in navigator && location.protocol !== 'file:') {
     navigator.serviceWorker.register('sw.js').catch(() => {});
   }
-  engine.then(() => {
+  Promise.all([engine, wired]).then(() => {
+    performance.mark('kabo-ready');
     document.documentElement.dataset.ready = 'true';
-  }, () => {
-    fail('This browser cannot run the conversion (WebAssembly is off or missing).');
-  });
+  }, () => wired.then(() => {
+    document.getElementById('error').textContent =
+      'This browser cannot run the conversion (WebAssembly is off or missing).';
+  }));
 })();

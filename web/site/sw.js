@@ -5,8 +5,7 @@
 'use strict';
 
 const CACHE = 'kabo-@SITE_DIGEST@';
-const FILES = ['./', 'index.html', 'kabo.css', 'kabo.js', 'kabo.wasm', 'manifest.webmanifest', 'kabo-32.png',
-  'kabo-256.png'];
+const FILES = ['./', 'index.html', 'manifest.webmanifest', 'kabo-32.png', 'kabo-256.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

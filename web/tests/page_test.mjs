@@ -254,6 +254,13 @@ try {
   // folder and name stands in for the dialog that a test cannot drive.
   if (browserName === 'chromium') {
     page = await open(server.url, { withoutSaveAs: false });
+    // Installable: the browser's own word on the manifest and the page.
+    const session = await page.createCDPSession();
+    const manifest = await session.send('Page.getAppManifest');
+    check(manifest.errors.length === 0, `the manifest: ${JSON.stringify(manifest.errors)}`);
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
+    await session.detach();
     check(await page.evaluate(() => typeof window.showSaveFilePicker === 'function'), 'Chromium has no Save As');
     await page.evaluate(() => {
       window.saveAsAsked = [];
@@ -302,8 +309,7 @@ try {
   await page.close();
 
   // No request beyond the page's own files.
-  const own = new Set(['/', '/index.html', '/kabo.css', '/kabo.js', '/kabo.wasm', '/manifest.webmanifest',
-    '/kabo-32.png', '/kabo-256.png', '/sw.js']);
+  const own = new Set(['/', '/index.html', '/manifest.webmanifest', '/kabo-32.png', '/kabo-256.png', '/sw.js']);
   const strange = [...asked].filter((path) => !own.has(path));
   check(strange.length === 0, `the server was asked for ${strange.join(', ')}`);
   const elsewhere = seen.filter((url) => !url.startsWith(server.url) && !url.startsWith('blob:') &&

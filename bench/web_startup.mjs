@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// The web page against the least page (bench/least_page.html: it
+// instantiates an empty WebAssembly module), side by side in one run of
+// headless Chromium, each start in a fresh browser context (cold caches,
+// no service worker): the time from navigation to ready, medians of
+// ROUNDS. Then the site's bytes, plain and gzipped, the conversion time of
+// the largest source (10 240 bytes; the median of 21 samples of 1000 calls in the page) and
+// the memory: the module's, and the JavaScript heap once ready.
+//   node bench/web_startup.mjs SITE_FOLDER [ROUNDS]
+import { readdirSync, readFileSync, statSync, copyFileSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { gzipSync } from 'node:zlib';
+
+const root = resolve(dirname(new URL(import.meta.url).pathname), '..');
+const require = createRequire(join(root, 'web/tests/package.json'));
+const puppeteer = require('puppeteer-core');
+const { serve } = await import(join(root, 'web/tests/static_server.mjs'));
+
+const site = resolve(process.argv[2]);
+const rounds = Number(process.argv[3] || 30);
+// The least page lies beside the site, served by the same host.
+const folder = mkdtempSync(join(tmpdir(), 'kabo-web-bench-'));
+for (const name of readdirSync(site)) copyFileSync(join(site, name), join(folder, name));
+for (const name of ['least_page.html', 'least_page.js']) copyFileSync(join(root, 'bench', name), join(folder, name));
+const server = await serve(folder);
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: process.getuid() === 0 ? ['--no-sandbox'] : [],
+});
+const median = (values) => {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+};
+try {
+  const ready = async (path) => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url + path);
+    await page.waitForSelector('html[data-ready="true"]');
+    const ms = await page.evaluate(() => performance.getEntriesByName('kabo-ready')[0].startTime);
+    const heap = await page.evaluate(() => (performance.memory ? performance.memory.usedJSHeapSize : 0));
+    await context.close();
+    return { ms, heap };
+  };
+  await ready('least_page.html');  // the browser's own start-up, once
+  await ready('index.html');
+  const least = [], kabo = [], leastHeap = [], kaboHeap = [];
+  for (let round = 0; round < rounds; ++round) {
+    const a = await ready('least_page.html');
+    const b = await ready('index.html');
+    least.push(a.ms);
+    kabo.push(b.ms);
+    leastHeap.push(a.heap);
+    kaboHeap.push(b.heap);
+  }
+
+  const page = await browser.newPage();
+  await page.goto(server.url + 'index.html');
+  await page.waitForSelector('html[data-ready="true"]');
+  const convert = await page.evaluate(() => {
+    // The page's own module, in its script.
+    const bytes = Uint8Array.from(atob(KABO_WASM), (c) => c.charCodeAt(0));
+    const instance = new WebAssembly.Instance(new WebAssembly.Module(bytes), {});
+    const e = instance.exports;
+    if (e._initialize) e._initialize();
+    const memory = new Uint8Array(e.memory.buffer);
+    for (let i = 0; i < 10240; ++i) memory[e.source_buffer() + i] = (i * 31 + 7) & 0xff;
+    memory.set(new TextEncoder().encode('Bench'), e.description_buffer());
+    // The clock is coarse in a page: 1000 calls a sample, 21 samples.
+    const times = [];
+    for (let sample = 0; sample < 21; ++sample) {
+      const start = performance.now();
+      for (let run = 0; run < 1000; ++run) {
+        if (e.convert(10240, 1, 991353600) !== 0) throw new Error('the conversion failed');
+        const database = memory.slice(e.database_buffer(), e.database_buffer() + e.database_length());
+        if (database.length !== 10326) throw new Error('a database of the wrong size');
+      }
+      times.push((performance.now() - start) / 1000);
+    }
+    times.sort((a, b) => a - b);
+    return { median: times[10], memory: e.memory.buffer.byteLength };
+  });
+
+  const files = readdirSync(site).sort();
+  const bytes = files.reduce((sum, name) => sum + statSync(join(site, name)).size, 0);
+  const gzipped = files.reduce((sum, name) => sum + gzipSync(readFileSync(join(site, name)), { level: 9 }).length, 0);
+  const ms = (value) => value.toFixed(1).padStart(8);
+  console.log(`Navigation to ready in headless Chromium, fresh context each, median of ${rounds} (ms):`);
+  console.log(`least page (empty module) ${ms(median(least))}`);
+  console.log(`KABO page                 ${ms(median(kabo))}`);
+  console.log(`KABO/least                ${(median(kabo) / median(least)).toFixed(2).padStart(8)}`);
+  console.log(`site: ${files.length} files, ${bytes} bytes, ${gzipped} bytes gzipped (each file alone, level 9)`);
+  console.log(`conversion of 10 240 bytes in the page, the database copied out: ${(convert.median * 1000).toFixed(2)} µs (median of 21 samples of 1000)`);
+  console.log(`memory: the module's ${convert.memory / 1024} KiB; JavaScript heap once ready ` +
+    `${(median(kaboHeap) / 1024).toFixed(0)} KiB (least page ${(median(leastHeap) / 1024).toFixed(0)} KiB)`);
+} finally {
+  await browser.close();
+  await server.close();
+  rmSync(folder, { recursive: true, force: true });
+}
