@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// The page as docs/ shows it, drawn by headless Chromium: idle, after a
+// success and after a refusal.
+//   node web/tools/screenshots.mjs SITE_FOLDER EXAMPLES DOCS
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+
+const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
+const require = createRequire(join(root, 'web/tests/package.json'));
+const puppeteer = require('puppeteer-core');
+const { serve } = await import(join(root, 'web/tests/static_server.mjs'));
+const { bitmap } = await import(join(root, 'web/tests/fixtures.mjs'));
+
+const [site, examples, docs] = process.argv.slice(2).map((path) => resolve(path));
+const work = mkdtempSync(join(tmpdir(), 'kabo-web-shots-'));
+writeFileSync(join(work, 'banner.bmp'), bitmap({ width: 320, height: 40, bits: 1 }));
+const server = await serve(site);
+const browser = await puppeteer.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: process.getuid() === 0 ? ['--no-sandbox'] : [],
+});
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 760, height: 700 });
+  await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+  const session = await page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
+  await page.goto(server.url);
+  await page.waitForSelector('html[data-ready="true"]');
+  await page.screenshot({ path: join(docs, 'web-page-idle.png') });
+  await (await page.$('#source')).uploadFile(join(examples, 'logo.bmp'));
+  await page.type('#description', 'KABO Logo');
+  await page.click('#convert');
+  await page.waitForFunction(() => document.getElementById('saved').textContent !== '');
+  await page.screenshot({ path: join(docs, 'web-page.png') });
+  await (await page.$('#source')).uploadFile(join(work, 'banner.bmp'));
+  await page.click('#convert');
+  await page.waitForFunction(() => document.getElementById('error').textContent !== '');
+  await page.screenshot({ path: join(docs, 'web-page-refusal.png') });
+} finally {
+  await browser.close();
+  await server.close();
+  rmSync(work, { recursive: true, force: true });
+}
