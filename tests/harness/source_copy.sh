@@ -5,10 +5,10 @@
 # committed included) into DEST_DIR, never a build folder, which other
 # tests may be writing into meanwhile: not those named build*, nor any
 # other that holds a CMake cache (debhelper's obj-*, one of the user's
-# own), nor git's own folder.
+# own), nor git's own folder, nor the web tests' installed drivers.
 copy_source() {
   local source=$1 dest=$2 cache
-  local excluded=(--exclude=./.git --exclude='./build*')
+  local excluded=(--exclude=./.git --exclude='./build*' --exclude=./web/tests/node_modules)
   while IFS= read -r -d '' cache; do
     excluded+=(--exclude="${cache%/CMakeCache.txt}")
   done < <(cd "$source" && find . -name .git -prune -o -name CMakeCache.txt -print0)

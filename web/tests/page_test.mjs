@@ -184,6 +184,8 @@ try {
   await page.click('#convert');
   await outcome(page);
   await violations('after a success');
+  await retype(page, '#description', 'Axe 2');
+  check((await text(page, '#saved')) === '', 'an edit after a success left the old result to save');
   await choose(page, join(sources, 'wide.bmp'));
   await page.click('#convert');
   await outcome(page);
@@ -261,6 +263,13 @@ try {
     const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
     check(installabilityErrors.length === 0, `not installable: ${JSON.stringify(installabilityErrors)}`);
     await session.detach();
+    // What a screen reader hears each control named, from the browser's
+    // accessibility tree.
+    for (const [id, name] of [['source', 'Source file'], ['destination', 'Destination file'],
+      ['description', 'Description'], ['convert', 'Convert']]) {
+      const node = await page.accessibility.snapshot({ root: await page.$(`#${id}`), interestingOnly: false });
+      check(node !== null && node.name === name, `#${id} is named ${JSON.stringify(node && node.name)}, not "${name}"`);
+    }
     check(await page.evaluate(() => typeof window.showSaveFilePicker === 'function'), 'Chromium has no Save As');
     await page.evaluate(() => {
       window.saveAsAsked = [];
