@@ -157,9 +157,9 @@ install_build_deps() {
 windows_packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine wine64 unzip zip nsis osslsigncode openssl xvfb)
 
 # What ./run-web needs beyond debian/control: emscripten (with the acorn it
-# looks up among Debian's node modules), the browsers the tests drive and
-# the zip's tool.
-web_packages=(cmake make emscripten node-acorn chromium firefox-esr zip)
+# looks up among Debian's node modules), the browsers the tests drive, a
+# font for them to draw the page with, and the zip's tool.
+web_packages=(cmake make emscripten node-acorn chromium firefox-esr fonts-dejavu-core zip)
 
 # ensure_packages PACKAGE...: for tools beyond building and testing.
 ensure_packages() {

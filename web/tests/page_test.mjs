@@ -92,14 +92,24 @@ try {
     return { error: await text(page, '#error'), saved: await text(page, '#saved') };
   };
   // The file chooser as a user meets it, opened by a click or a key.
+  // Where the browser opens none for its driver (Firefox, where its file
+  // dialog cannot be made: seen in a fresh Debian root), the file goes in
+  // through the protocol, as the chooser would give it, and the test says so.
+  let chooserOpens = true;
   const choose = async (page, path, open = () => page.click('#source')) => {
-    try {
-      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), open()]);
-      await chooser.accept([path]);
-    } catch (e) {
-      if (!/not supported|Unsupported/i.test(String(e))) throw e;
-      await (await page.$('#source')).uploadFile(path);  // where the protocol has no chooser
+    if (chooserOpens) {
+      try {
+        const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), open()]);
+        await chooser.accept([path]);
+      } catch (e) {
+        if (!/not supported|Unsupported|FileChooser. failed/i.test(String(e))) throw e;
+        chooserOpens = false;
+        console.log(`skipped the file chooser: ${browserName} opened none (${String(e).split('\n')[0]}); ` +
+          'files given through the protocol instead');
+        await page.keyboard.press('Escape');
+      }
     }
+    if (!chooserOpens) await (await page.$('#source')).uploadFile(path);
     await page.waitForFunction(() => document.getElementById('source').files.length === 1);
   };
   // As a user replaces a field's text: click into it, select it all, type.

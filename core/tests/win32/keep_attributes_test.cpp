@@ -12,9 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kabo_test::Bytes;
-using kabo_test::ReplaceTest;
+// The suite is named by the concern; the fixture is the shared one.
+using KeepAttributes = kabo_test::BitmapAndOldDestination;
 
-TEST_F(ReplaceTest, ReplacedKeepsAttributesAndCreationTime)
+TEST_F(KeepAttributes, ReplacedKeepsAttributesAndCreationTime)
 {
     const std::wstring name = destination.wstring();
     ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));

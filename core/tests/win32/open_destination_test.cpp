@@ -15,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using kabo_test::Bytes;
-using kabo_test::ReplaceTest;
+// The suite is named by the concern; the fixture is the shared one.
+using OpenDestination = kabo_test::BitmapAndOldDestination;
 
 // Another program holds the destination open with these sharing modes.
 struct Holder {
@@ -24,7 +25,7 @@ struct Holder {
     bool replaced;  // else unchanged
 };
 
-class HeldOpenTest : public ReplaceTest, public ::testing::WithParamInterface<Holder> {};
+class HeldOpenTest : public kabo_test::BitmapAndOldDestination, public ::testing::WithParamInterface<Holder> {};
 
 TEST_P(HeldOpenTest, ConvertsAsItsSharingAllowsAWrite)
 {
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Sharing, HeldOpenTest,
                                            Holder{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kabo::ok,
                                                   true}));
 
-TEST_F(ReplaceTest, ReadOnlyDestinationIsRefusedUnchanged)
+TEST_F(OpenDestination, ReadOnlyDestinationIsRefusedUnchanged)
 {
     ASSERT_TRUE(SetFileAttributesW(destination.wstring().c_str(), FILE_ATTRIBUTE_READONLY));
     HANDLE probe =
@@ -61,7 +62,7 @@ TEST_F(ReplaceTest, ReadOnlyDestinationIsRefusedUnchanged)
     EXPECT_EQ(folder.entries().size(), 2u);
 }
 
-TEST_F(ReplaceTest, NamesOutsideTheCodePageAndBeyondMaxPathWork)
+TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
 {
     const fs::path base =
         folder / fs::u8path("\xe6\x97\xa5\xe6\x9c\xac \xd0\x9b\xd0\xbe\xd0\xb3\xd0\xbe");  // 日本 Лого
@@ -96,7 +97,7 @@ TEST_F(ReplaceTest, NamesOutsideTheCodePageAndBeyondMaxPathWork)
 // NTFS lets a name hold a lone surrogate; where one reaches the core (from
 // the command line or the dialog's field), that very name cannot be opened:
 // refused, and neither it nor a name with U+FFFD in its place is made.
-TEST_F(ReplaceTest, NameWithALoneSurrogateIsRefusedNotReplacedByAnother)
+TEST_F(OpenDestination, NameWithALoneSurrogateIsRefusedNotReplacedByAnother)
 {
     const std::wstring lone = std::wstring(L"ring") + wchar_t(0xD800) + L".pdb";
     const std::string path = kabo::win32::utf8_from_utf16((folder / lone).wstring());

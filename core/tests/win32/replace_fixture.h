@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kabo/convert.h"
+#include "kabo/database.h"
 #include "test_bitmaps.h"
 
 namespace kabo_test {
@@ -67,10 +68,13 @@ inline int convert(const fs::path& source, const fs::path& destination)
     return kabo::convert_file(utf8(source).c_str(), utf8(destination).c_str(), "Logo", 0);
 }
 
-inline Bytes database_record(const Bytes& database) { return Bytes(database.begin() + 86, database.end()); }
+inline Bytes database_record(const Bytes& database)
+{
+    return Bytes(database.begin() + kabo::database_front_size, database.end());
+}
 
 // A bitmap and an old destination of 300 bytes.
-struct ReplaceTest : ::testing::Test {
+struct BitmapAndOldDestination : ::testing::Test {
     Folder folder;
     fs::path source = folder / "logo.bmp";
     fs::path destination = folder / "logo.pdb";

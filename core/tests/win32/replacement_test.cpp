@@ -12,9 +12,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kabo_test::Bytes;
-using kabo_test::ReplaceTest;
+// The suite is named by the concern; the fixture is the shared one.
+using Replacement = kabo_test::BitmapAndOldDestination;
 
-TEST_F(ReplaceTest, NewDestinationIsWholeAndAlone)
+TEST_F(Replacement, NewDestinationIsWholeAndAlone)
 {
     fs::remove(destination);
     ASSERT_EQ(kabo_test::convert(source, destination), kabo::ok);

@@ -10,9 +10,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using kabo_test::Bytes;
-using kabo_test::ReplaceTest;
+// The suite is named by the concern; the fixture is the shared one.
+using Source = kabo_test::BitmapAndOldDestination;
 
-TEST_F(ReplaceTest, SourceAsDestinationIsRefused)
+TEST_F(Source, SourceAsDestinationIsRefused)
 {
     EXPECT_EQ(kabo_test::convert(source, source), kabo::same_file);
     EXPECT_EQ(kabo_test::read_file(source), bitmap);
