@@ -113,16 +113,19 @@ bool fits_code_page(std::wstring_view text, unsigned code_page)
     return defaulted == FALSE;
 }
 
+std::wstring full_path(const std::wstring& path)
+{
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return path;
+    std::wstring buffer(size, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
+    return length != 0 && length < size ? buffer.substr(0, length) : path;
+}
+
 std::wstring long_path(const std::wstring& path, std::size_t limit)
 {
     if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
-    std::wstring full = path;
-    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size != 0) {
-        std::wstring buffer(size, L'\0');
-        const DWORD length = GetFullPathNameW(path.c_str(), size, buffer.data(), nullptr);
-        if (length != 0 && length < size) full = buffer.substr(0, length);
-    }
+    const std::wstring full = full_path(path);
     if (full.size() < limit) return full;
     if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;

@@ -72,6 +72,18 @@ try {
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   }
 
+  // Until `condition` holds in the page, asked every 20 ms through the
+  // protocol (a wait that runs inside the page would need a Function() that
+  // the page's policy refuses; Firefox enforces that).
+  const waitUntil = async (page, condition, what) => {
+    for (const deadline = Date.now() + 60000; Date.now() < deadline;) {
+      if (await page.evaluate(condition)) return;
+      await new Promise((done) => setTimeout(done, 20));
+    }
+    throw new Error(`the page never came to ${what}`);
+  };
+  const ready = (page) => waitUntil(page, () => document.documentElement.dataset.ready === 'true', 'be ready');
+
   // What the page asked of which host, beside what the server saw.
   const seen = [];
   const open = async (url, { withoutSaveAs = true } = {}) => {
@@ -81,14 +93,14 @@ try {
     // looked at on its own.
     if (withoutSaveAs) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
     await page.goto(url);
-    await page.waitForSelector('html[data-ready="true"]');
+    await ready(page);
     return page;
   };
 
   const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
   const outcome = async (page) => {
-    await page.waitForFunction(() => document.getElementById('error').textContent !== '' ||
-      document.getElementById('saved').textContent !== '');
+    await waitUntil(page, () => document.getElementById('error').textContent !== '' ||
+      document.getElementById('saved').textContent !== '', 'an outcome');
     return { error: await text(page, '#error'), saved: await text(page, '#saved') };
   };
   // The file chooser as a user meets it, opened by a click or a key.
@@ -110,7 +122,7 @@ try {
       }
     }
     if (!chooserOpens) await (await page.$('#source')).uploadFile(path);
-    await page.waitForFunction(() => document.getElementById('source').files.length === 1);
+    await waitUntil(page, () => document.getElementById('source').files.length === 1, 'a source');
   };
   // As a user replaces a field's text: click into it, select it all, type.
   const retype = async (page, selector, value) => {
@@ -317,7 +329,7 @@ try {
   const asked = new Set(server.requests);
   await server.close();
   await page.reload();
-  await page.waitForSelector('html[data-ready="true"]');
+  await ready(page);
   await choose(page, join(sources, 'ring.mid'));
   await retype(page, '#destination', 'offline.pdb');
   await retype(page, '#description', 'Offline');

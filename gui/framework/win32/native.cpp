@@ -186,11 +186,7 @@ std::optional<FileStatus> file_status(const std::string& name)
     if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found) == FALSE) return std::nullopt;
     FileStatus status;
     status.directory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    const std::wstring given = wide(name);
-    std::wstring full(GetFullPathNameW(given.c_str(), 0, nullptr, nullptr), L'\0');
-    const DWORD length = full.empty() ? 0 : GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()),
-                                                             full.data(), nullptr);
-    status.full_name = length != 0 && length < full.size() ? utf8(full.substr(0, length)) : name;
+    status.full_name = utf8(kabo::win32::full_path(wide(name)));
     return status;
 }
 

@@ -41,6 +41,10 @@ bool fits_code_page(std::wstring_view text, unsigned code_page);
 // MAX_PATH less room for an 8.3 name, the limit of a folder's path.
 inline constexpr std::size_t long_path_limit = 248;
 
+// The whole path of `path`, as GetFullPathNameW makes it (from the current
+// folder); `path` itself where that fails.
+std::wstring full_path(const std::wstring& path);
+
 // The whole path of `path`; in the \\?\ (or \\?\UNC\) form, which the file
 // functions take at any length, where it is `limit` characters or longer.
 // Shorter ones stay in their usual form, so that device names such as CON
