@@ -11,12 +11,13 @@ import { readdirSync, readFileSync, statSync, copyFileSync, mkdtempSync, rmSync 
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
-const root = resolve(dirname(new URL(import.meta.url).pathname), '..');
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(join(root, 'web/tests/package.json'));
 const puppeteer = require('puppeteer-core');
-const { serve } = await import(join(root, 'web/tests/static_server.mjs'));
+const { serve } = await import(pathToFileURL(join(root, 'web/tests/static_server.mjs')).href);
 
 const site = resolve(process.argv[2]);
 const rounds = Number(process.argv[3] || 30);

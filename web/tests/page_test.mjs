@@ -15,7 +15,7 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
-import { pathToFileURL } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { writeSources } from './fixtures.mjs';
 import { serve } from './static_server.mjs';
 
@@ -193,7 +193,7 @@ try {
 
   // axe-core's rules, after a success and after a refusal (the table's
   // last two rows), then idle; in the page, through the protocol.
-  const axe = readFileSync(join(dirname(new URL(import.meta.url).pathname), 'node_modules/axe-core/axe.min.js'),
+  const axe = readFileSync(join(dirname(fileURLToPath(import.meta.url)), 'node_modules/axe-core/axe.min.js'),
     'utf8');
   const violations = async (state) => {
     await page.evaluate(`${axe}\n;undefined`);

@@ -6,12 +6,13 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 
-const root = resolve(dirname(new URL(import.meta.url).pathname), '../..');
+const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'web/tests/package.json'));
 const puppeteer = require('puppeteer-core');
-const { serve } = await import(join(root, 'web/tests/static_server.mjs'));
-const { bitmap } = await import(join(root, 'web/tests/fixtures.mjs'));
+const { serve } = await import(pathToFileURL(join(root, 'web/tests/static_server.mjs')).href);
+const { bitmap } = await import(pathToFileURL(join(root, 'web/tests/fixtures.mjs')).href);
 
 const [site, examples, docs] = process.argv.slice(2).map((path) => resolve(path));
 const work = mkdtempSync(join(tmpdir(), 'kabo-web-shots-'));
