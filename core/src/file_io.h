@@ -42,6 +42,11 @@ int read_source(const char* path, std::span<unsigned char> buffer, std::size_t& 
 // are held back, and end the process as they would have once the commit is
 // done.
 //
+// A name that changes between the look and the rename (another conversion,
+// another program) is looked at again; after 100 such starts over, a name
+// replaced again and again faster than a conversion takes, it gives up with
+// destination_unopenable, on every platform.
+//
 // Returns ok, destination_unopenable, same_file (when the destination is the
 // file described by `source`) or destination_unwritable. On any failure
 // before a rewrite in place starts writing, an existing destination is byte

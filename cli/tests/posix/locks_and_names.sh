@@ -6,7 +6,8 @@
 # parent holding the lock ("flock dest midikabo ... dest"), and SIGTERM ends
 # it at any moment of the wait. A destination whose name is removed or
 # replaced between the open and the writing is looked at again: the name
-# ends as the database, not an unlinked file.
+# ends as the database, not an unlinked file; one taken at every try ends
+# in "can't open" after 100 of them.
 #
 # usage: locks_and_names.sh MIDIKABO
 set -euo pipefail
@@ -95,5 +96,19 @@ for change in removed replaced; do
   [ "$(find "$work/case" -name '.kabo-*')" = "" ] || fail "name $change after the open: a temporary file was left"
 done
 
+# A name that is taken every time the new file is to get it (linking the
+# finished file always meets a file of that name): looked at again 100
+# times, then "can't open", with nothing left.
+rm -rf "$work/case" && mkdir "$work/case"
+status=0
+strace -qq -f -o "$work/trace" -e trace=linkat,renameat2 -e inject=linkat:error=EEXIST -e inject=renameat2:error=EEXIST \
+  "$converter" "$melody" "$work/case/ring.pdb" Logo >"$work/out" || status=$?
+[ "$status" -eq 1 ] && [ "$(cat "$work/out")" = "Err: can't open BMP or PDB file" ] ||
+  fail "a name taken every time: status $status, output $(cat "$work/out")"
+attempts=$(grep -c -E '^[0-9]+ +(linkat|renameat2)\(' "$work/trace" || true)
+[ "$attempts" -eq 100 ] || fail "a name taken every time was tried $attempts times, not 100"
+[ -z "$(ls -A "$work/case")" ] || fail "a name taken every time: left $(ls -A "$work/case")"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: a lock never holds a conversion long and SIGTERM ends the wait; a vanished name is looked at again"
+echo "PASS: a lock never holds a conversion long and SIGTERM ends the wait; a vanished name is looked at again;" \
+  "a name that keeps changing ends in \"can't open\" after 100 tries"

@@ -58,7 +58,7 @@ int create_through_link(const char* path, const struct stat& source, std::span<c
 
 }  // namespace
 
-int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken)
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents)
 {
     const auto [folder_path, name] = split_path(path);
     UniqueFd folder(::open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -73,8 +73,7 @@ int create_new(const char* path, const struct stat& source, std::span<const unsi
     struct stat there {};
     if (::fstatat(folder.get(), name.c_str(), &there, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(there.st_mode))
         return create_through_link(path, source, contents);
-    taken = true;
-    return destination_unopenable;
+    return start_over;  // made meanwhile
 }
 
 }  // namespace kabo

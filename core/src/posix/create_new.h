@@ -10,9 +10,9 @@
 namespace kabo {
 
 // Writes a new file at `path`, a name that did not exist when it was
-// looked up. Sets `taken` when a file of that name appeared meanwhile.
-// Returns ok, destination_unopenable, same_file, destination_unwritable or
-// start_over.
-int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents, bool& taken);
+// looked up. Returns ok, destination_unopenable, same_file,
+// destination_unwritable, or start_over where a file of that name appeared
+// meanwhile.
+int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

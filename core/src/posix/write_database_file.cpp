@@ -28,21 +28,15 @@ int write_database_file(const char* path, const struct stat& source, std::span<c
     IgnoredFileSizeSignal no_signal_on_size_limit;
     // A name that appears between looking and creating, or that becomes
     // another file before the rename, is looked at again.
-    int result = destination_unopenable;
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         bool through_descriptor = false;
         UniqueFd fd = open_existing(path, through_descriptor);
-        if (fd) {
-            result = write_existing(fd, path, through_descriptor, source, contents);
-            if (result != start_over) return result;
-            continue;
-        }
-        if (errno != ENOENT) return refusal(path, source);
-        bool taken = false;
-        result = create_new(path, source, contents, taken);
-        if (!taken && result != start_over) return result;
+        const int result = fd ? write_existing(fd, path, through_descriptor, source, contents)
+                           : errno != ENOENT ? refusal(path, source)
+                                             : create_new(path, source, contents);
+        if (result != start_over) return result;
     }
-    return result == start_over ? destination_unwritable : destination_unopenable;
+    return destination_unopenable;  // a name that kept changing: see file_io.h
 }
 
 }  // namespace kabo

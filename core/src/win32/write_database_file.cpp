@@ -43,7 +43,7 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
         result = replace_existing(destination, identity, contents);
         if (result != start_over) return result;
     }
-    return destination_unopenable;
+    return destination_unopenable;  // a name that kept changing: see file_io.h
 }
 
 }  // namespace kabo
