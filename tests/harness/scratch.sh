@@ -3,10 +3,10 @@
 # with it, and a deadline of its own. Sourced, not run.
 
 # scratch_dir: a new private folder for a session's files (runtime folder,
-# logs, the event trace), on a tmpfs where /dev/shm is one: on a disk that
-# another job keeps busy, the kernel holds up every writer of dirty pages
-# for seconds, a compositor writing its log or the program its trace, and
-# a test then waits for what the program is not let to say.
+# logs, the event trace), on a tmpfs where /dev/shm is one. On a disk that
+# another job keeps busy, the kernel stops every process that writes for
+# seconds at a time; a program blocked while writing its trace keeps the
+# test waiting for a line that comes too late.
 scratch_dir() {
   local base=${TMPDIR:-/tmp}
   [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && base=/dev/shm

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Which way the destination is written, looked at again where it changed
-// meanwhile; the writing itself is the other files'.
+// Chooses how the destination is written: into an existing file, as a new
+// file, or through a descriptor. Where the name changed meanwhile, it looks
+// again. The writing itself is done by the files this one calls.
 #include <cstring>
 
 #include "create_new.h"

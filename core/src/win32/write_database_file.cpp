@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Which way the destination is written, looked at again where it changed
-// meanwhile; the writing itself is the other files'. Paths arrive as UTF-8
-// and are opened wide, also beyond MAX_PATH.
+// Chooses how the destination is written: into an existing file, as a new
+// file, or straight through (a console, NUL, a pipe). Where the name changed
+// meanwhile, it looks again. The writing itself is done by the files this
+// one calls. Paths arrive as UTF-8 and are opened wide, also beyond MAX_PATH.
 #include <optional>
 
 #include "create_new.h"

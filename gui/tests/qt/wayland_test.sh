@@ -8,7 +8,7 @@ wayland_plugin=$2
 command -v weston >/dev/null || { echo "skipped: weston is not installed (Debian package weston)"; exit 77; }
 [ -e "$wayland_plugin" ] || { echo "skipped: Qt's Wayland platform is not installed (Debian package qt6-wayland)"; exit 77; }
 
-. "$(dirname "$0")/../../tests/harness/scratch.sh"
+. "$(dirname "$0")/../../../tests/harness/scratch.sh"
 start_session
 cleanup() {
   end_processes ${weston_pid:-}
@@ -17,7 +17,7 @@ cleanup() {
 trap cleanup EXIT
 export XDG_CONFIG_HOME="$session_dir/config"
 
-. "$(dirname "$0")/../../tests/harness/weston.sh"
+. "$(dirname "$0")/../../../tests/harness/weston.sh"
 start_weston kabo-test || exit 1
 
 WAYLAND_DISPLAY=kabo-test QT_QPA_PLATFORM=wayland "$program"

@@ -8,7 +8,7 @@
 # Save As, Enter converts; the form stays filled, so Enter converts again.
 set -euo pipefail
 program=$1
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 command -v prlimit >/dev/null || { echo "skipped: prlimit is not installed (Debian package util-linux)"; exit 77; }
 command -v python3 >/dev/null || { echo "skipped: python3 is not installed (Debian package python3)"; exit 77; }
 export XDG_CONFIG_HOME="$x_session_dir/config"

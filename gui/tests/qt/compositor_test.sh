@@ -19,8 +19,8 @@ backend=$(find /usr/lib -path '*libweston-*/x11-backend.so' 2>/dev/null | head -
 [ -n "$backend" ] || { echo "skipped: weston has no X11 backend here"; exit 77; }
 
 X_SESSION_SCREEN=1280x1024
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
-. "$(dirname "$0")/../../tests/harness/weston.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
+. "$(dirname "$0")/../../../tests/harness/weston.sh"
 cleanup() {
   end_processes ${pid:-} ${weston_pid:-}
   x_session_cleanup

@@ -8,7 +8,7 @@
 # the screen's), on a screen of X_SESSION_SCREEN.
 set -euo pipefail
 program=$1
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 "$program" &
 pid=$!

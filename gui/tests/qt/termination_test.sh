@@ -8,7 +8,7 @@
 # and from a nested modal dialog alike.
 set -euo pipefail
 program=$1
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 fail() { echo "FAIL: $*" >&2; kill -KILL "${pid:-}" 2>/dev/null; exit 1; }
 

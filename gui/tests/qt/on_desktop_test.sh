@@ -14,8 +14,8 @@
 # the X server, that the keyboard is where the next key must land.
 set -euo pipefail
 program=$1
-examples=$(cd "$(dirname "$0")/../../examples" && pwd)
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+examples=$(cd "$(dirname "$0")/../../../examples" && pwd)
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 work="$x_session_dir/files"
 mkdir -p "$work"

@@ -9,7 +9,7 @@
 set -euo pipefail
 program=$1
 entry=${2:-}
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 export XDG_CONFIG_HOME="$x_session_dir/config"
 
 # What reaches the root window: the startup messages among it.

@@ -16,7 +16,7 @@ client="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
 command -v dbus-daemon >/dev/null || { echo "skipped: dbus-daemon is not installed (Debian package dbus-daemon)"; exit 77; }
 [ -x /usr/libexec/at-spi-bus-launcher ] || { echo "skipped: the AT-SPI bus is not installed (Debian package at-spi2-core)"; exit 77; }
 
-. "$(dirname "$0")/../../tests/harness/x-session.sh"
+. "$(dirname "$0")/../../../tests/harness/x_session.sh"
 # A session bus of its own, which starts the accessibility bus on demand;
 # what it starts writes nowhere.
 with_parent dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$x_session_dir/bus" >/dev/null 2>&1 &
