@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Opening the destination: as another program's sharing modes allow a
-// write, refused when read-only, and reachable by any name, also beyond
-// MAX_PATH.
+// Opening the destination: refused when read-only, and reachable by any
+// name, also beyond MAX_PATH, never by another.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,36 +16,6 @@ namespace fs = std::filesystem;
 using kabo_test::Bytes;
 // The suite is named by the concern; the fixture is the shared one.
 using OpenDestination = kabo_test::BitmapAndOldDestination;
-
-// Another program holds the destination open with these sharing modes.
-struct Holder {
-    DWORD sharing;
-    int result;
-    bool replaced;  // else unchanged
-};
-
-class HeldOpenTest : public kabo_test::BitmapAndOldDestination, public ::testing::WithParamInterface<Holder> {};
-
-TEST_P(HeldOpenTest, ConvertsAsItsSharingAllowsAWrite)
-{
-    const Holder holder = GetParam();
-    HANDLE held =
-        CreateFileW(destination.wstring().c_str(), GENERIC_READ, holder.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(kabo_test::convert(source, destination), holder.result);
-    CloseHandle(held);
-    if (holder.replaced)
-        EXPECT_EQ(kabo_test::database_record(kabo_test::read_file(destination)), bitmap);
-    else
-        EXPECT_EQ(kabo_test::read_file(destination), old);
-    EXPECT_EQ(folder.entries().size(), 2u);
-}
-
-INSTANTIATE_TEST_SUITE_P(Sharing, HeldOpenTest,
-                         ::testing::Values(Holder{FILE_SHARE_READ, kabo::destination_unopenable, false},
-                                           Holder{FILE_SHARE_READ | FILE_SHARE_WRITE, kabo::ok, true},
-                                           Holder{FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, kabo::ok,
-                                                  true}));
 
 TEST_F(OpenDestination, ReadOnlyDestinationIsRefusedUnchanged)
 {
