@@ -65,7 +65,7 @@ int create_new(const char* path, const struct stat& source, std::span<const unsi
     if (!folder) return destination_unopenable;
     Replacement fresh(folder.get());
     if (fresh.create(0666) != 0) return destination_unopenable;
-    if (!write_all(fresh.fd(), contents)) return destination_unwritable;
+    if (!fresh.write(contents)) return destination_unwritable;
     const int error = fresh.link_as(name);
     if (error == 0) return ok;
     if (error != EEXIST) return no_rename_here(error) ? destination_unopenable : destination_unwritable;

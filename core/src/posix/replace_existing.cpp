@@ -27,7 +27,7 @@ Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct
     // No permission at all until it has the old file's.
     if (const int error = next.create(0); error != 0)
         return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
-    if (!write_all(next.fd(), contents)) return Fallback::failed;
+    if (!next.write(contents)) return Fallback::failed;
     switch (carry_over(next.fd(), fd.get(), old)) {
     case Carried::all: break;
     // A rewrite keeps the file, and with it its owner and group.

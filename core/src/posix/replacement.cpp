@@ -131,6 +131,8 @@ int Replacement::replace(const std::string& name, const struct stat& expected, c
     return settle_rename(error);
 }
 
+bool Replacement::write(std::span<const unsigned char> contents) { return write_all(fd_.get(), contents); }
+
 int Replacement::link_as(const std::string& name)
 {
     if (const int error = flush_data(fd_.get()); error != 0) return error;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <optional>
+#include <span>
 #include <string>
 
 #include "signal_guards.h"
@@ -36,6 +37,8 @@ public:
     // default ACL says. Returns 0 or an errno value.
     int create(mode_t mode);
     int fd() const { return fd_.get(); }
+    // Writes `contents` into it. False when they did not all get there.
+    bool write(std::span<const unsigned char> contents);
 
     // Both commits put the file's data on the disk before it takes `name`,
     // and the folder's entries after.

@@ -12,15 +12,11 @@ namespace kabo {
 int create_new(const std::wstring& path, std::span<const unsigned char> contents)
 {
     const std::wstring target = win32::long_path(path);
-    Temporary temporary = make_temporary(folder_of(target));
-    if (!temporary.file) return destination_unopenable;
-    if (!fill(temporary, contents, KeptAttributes{})) return destination_unwritable;
+    Replacement fresh;
+    if (!fresh.create(folder_of(target))) return destination_unopenable;
+    if (!fresh.write(contents, KeptAttributes{})) return destination_unwritable;
     const HeldConsoleEvents held;
-    if (!keep(temporary)) return destination_unwritable;
-    if (move_into_place(temporary.path, target)) return ok;
-    const DWORD error = GetLastError();
-    remove_own(temporary.path);
-    return is_name_taken(error) ? start_over : destination_unopenable;  // made meanwhile
+    return fresh.link_as(target);
 }
 
 }  // namespace kabo

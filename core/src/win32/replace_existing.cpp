@@ -15,13 +15,13 @@ int replace_existing(Handle& destination, const FileIdentity& expected, std::spa
 {
     const std::wstring target = final_path(destination.get());
     const KeptAttributes old = attributes_of(destination.get());
-    Temporary temporary = target.empty() ? Temporary{} : make_temporary(folder_of(target));
-    if (!temporary.file) {
+    Replacement fresh;
+    if (target.empty() || !fresh.create(folder_of(target))) {
         // The folder takes no new file: the old one is rewritten.
         const HeldConsoleEvents held;
         return rewrite_in_place(destination.get(), contents);
     }
-    if (!fill(temporary, contents, old)) return destination_unwritable;
+    if (!fresh.write(contents, old)) return destination_unwritable;
     destination.close();
 
     const HeldConsoleEvents held;
@@ -39,17 +39,12 @@ int replace_existing(Handle& destination, const FileIdentity& expected, std::spa
     }
     if (!again || !is_same_file(identity_of(again.get()), expected)) return start_over;
     again.close();
-    if (!keep(temporary)) return destination_unwritable;
     // In a folder that tells names apart by case, a replacement by name
     // would find the other file once the old one has moved: the new file is
     // renamed over this one, the name that was opened.
-    if (may_have_case_twin(target)) {
-        if (move_into_place(temporary.path, target, MOVEFILE_REPLACE_EXISTING)) return ok;
-        remove_own(temporary.path);
-        return destination_unwritable;
-    }
+    if (may_have_case_twin(target)) return fresh.rename_over(target);
     DWORD error = NO_ERROR;
-    const int result = replace_by_name(target, temporary.path, error);
+    const int result = fresh.replace(target, error);
     if (result == ok || !sharing_refuses_replacement(error)) return result;
     // Another program holds it open in a way that allows writing, not
     // replacing: written in place, as a shell's "> file" would.

@@ -23,48 +23,7 @@ std::wstring reserve_backup(const std::wstring& folder)
     return {};
 }
 
-}  // namespace
-
-Temporary make_temporary(const std::wstring& folder)
-{
-    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
-        const std::wstring path = name_beside(folder, L"new");
-        Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
-                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file) {
-            if (!delete_on_close(file.get(), true)) {
-                file.close();
-                remove_own(path);
-                return {};
-            }
-            return {std::move(file), path};
-        }
-        if (!is_name_taken(GetLastError())) return {};
-    }
-    return {};
-}
-
-bool fill(Temporary& temporary, std::span<const unsigned char> contents, const KeptAttributes& kept)
-{
-    if (!write_all(temporary.file.get(), contents)) return false;
-    give_attributes(temporary.file.get(), kept);
-    return FlushFileBuffers(temporary.file.get()) != FALSE;
-}
-
-bool keep(Temporary& temporary)
-{
-    const bool kept = delete_on_close(temporary.file.get(), false);
-    temporary.file.close();
-    if (!kept) remove_own(temporary.path);
-    return kept;
-}
-
-bool sharing_refuses_replacement(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-           error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
-}
-
+// The replacement by name, of the kept file at `temporary` (see replace).
 int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
 {
     const std::wstring backup = reserve_backup(folder_of(target));
@@ -113,6 +72,73 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
     remove_own(backup);
     remove_own(temporary);
     return destination_unwritable;
+}
+
+}  // namespace
+
+bool Replacement::create(const std::wstring& folder)
+{
+    for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+        const std::wstring path = name_beside(folder, L"new");
+        Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file) {
+            if (!delete_on_close(file.get(), true)) {
+                file.close();
+                remove_own(path);
+                return false;
+            }
+            file_ = std::move(file);
+            path_ = path;
+            return true;
+        }
+        if (!is_name_taken(GetLastError())) return false;
+    }
+    return false;
+}
+
+bool Replacement::write(std::span<const unsigned char> contents, const KeptAttributes& kept)
+{
+    if (!write_all(file_.get(), contents)) return false;
+    give_attributes(file_.get(), kept);
+    return FlushFileBuffers(file_.get()) != FALSE;
+}
+
+bool Replacement::keep()
+{
+    const bool kept = delete_on_close(file_.get(), false);
+    file_.close();
+    if (!kept) remove_own(path_);
+    return kept;
+}
+
+int Replacement::link_as(const std::wstring& name)
+{
+    if (!keep()) return destination_unwritable;
+    if (move_into_place(path_, name)) return ok;
+    const DWORD error = GetLastError();
+    remove_own(path_);
+    return is_name_taken(error) ? start_over : destination_unopenable;  // made meanwhile
+}
+
+int Replacement::rename_over(const std::wstring& name)
+{
+    if (!keep()) return destination_unwritable;
+    if (move_into_place(path_, name, MOVEFILE_REPLACE_EXISTING)) return ok;
+    remove_own(path_);
+    return destination_unwritable;
+}
+
+int Replacement::replace(const std::wstring& name, DWORD& error)
+{
+    if (!keep()) return destination_unwritable;
+    return replace_by_name(name, path_, error);
+}
+
+bool sharing_refuses_replacement(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+           error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
 }  // namespace kabo

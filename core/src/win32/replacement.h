@@ -13,36 +13,48 @@
 
 namespace kabo {
 
-// A new file beside the destination that deletes itself when closed until
-// it is kept: no failure, Ctrl+C or closed console leaves it behind.
-struct Temporary {
-    Handle file;
-    std::wstring path;
+// The new file beside the destination, complete before it takes the
+// destination's name, as on POSIX: create, write, then one commit. Until a
+// commit it deletes itself when closed, so that no failure, Ctrl+C or closed
+// console leaves it behind. Each commit first keeps it under its own name,
+// closed (destination_unwritable where it cannot), then names it.
+class Replacement {
+public:
+    // Makes the empty file in `folder`. False where none can be made.
+    bool create(const std::wstring& folder);
+    bool created() const { return static_cast<bool>(file_); }
+    // Writes `contents`, with what a replaced file keeps, and puts it on the
+    // disk. False when the data did not all get there.
+    bool write(std::span<const unsigned char> contents, const KeptAttributes& kept);
+
+    // Gives it `name`, which must not exist: ok; start_over where a file of
+    // that name appeared meanwhile (this one goes); else
+    // destination_unopenable.
+    int link_as(const std::wstring& name);
+    // Renames it over `name`, in a folder that tells names apart by case,
+    // where a replacement by name could find the other spelling: ok, or
+    // destination_unwritable with this one gone.
+    int rename_over(const std::wstring& name);
+    // Puts it in the old file's place at `name` with ReplaceFileW, which
+    // keeps the old file's security descriptor, the old file going to a
+    // backup name first. Every documented outcome: done; nothing moved (this
+    // one goes, `error` says why); or half done (1177), where the new file is
+    // moved in after all or else the old one put back. A backup that cannot
+    // be reserved leaves the destination alone. Where another conversion
+    // changed the name meanwhile (the old file gone: 2; a new file in the
+    // name left free: 1177, then 183), neither file of this one stays and it
+    // returns start_over; else ok or destination_unwritable.
+    int replace(const std::wstring& name, DWORD& error);
+
+private:
+    bool keep();
+
+    Handle file_;
+    std::wstring path_;
 };
-
-// Makes it in `folder`; no file where none can be made.
-Temporary make_temporary(const std::wstring& folder);
-
-// Writes the temporary, with what a replaced file keeps, and puts it on the
-// disk. False when the data did not all get there.
-bool fill(Temporary& temporary, std::span<const unsigned char> contents, const KeptAttributes& kept);
-
-// Keeps the temporary under its own name, closed, for a commit by name.
-bool keep(Temporary& temporary);
 
 // Whether ReplaceFileW's `error` means that another program holds the old
 // file open in a way that allows writing it, not replacing it.
 bool sharing_refuses_replacement(DWORD error);
-
-// Puts the kept temporary in the old file's place with ReplaceFileW, which
-// keeps the old file's security descriptor, the old file going to a backup
-// name first. Every documented outcome: done; nothing moved (the temporary
-// goes, `error` says why); or half done (1177), where the new file is moved
-// in after all or else the old one put back. A backup that cannot be
-// reserved leaves the destination alone. Where another conversion changed
-// the name meanwhile (the old file gone: 2; a new file in the name left
-// free: 1177, then 183), neither file of this one stays and it returns
-// start_over; else ok or destination_unwritable.
-int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error);
 
 }  // namespace kabo
