@@ -18,6 +18,7 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(join(root, 'web/tests/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(pathToFileURL(join(root, 'web/tests/static_server.mjs')).href);
+const { launchBrowser } = await import(pathToFileURL(join(root, 'web/tests/browsers.mjs')).href);
 
 const site = resolve(process.argv[2]);
 const rounds = Number(process.argv[3] || 30);
@@ -26,11 +27,7 @@ const folder = mkdtempSync(join(tmpdir(), 'kabo-web-bench-'));
 for (const name of readdirSync(site)) copyFileSync(join(site, name), join(folder, name));
 for (const name of ['least_page.html', 'least_page.js']) copyFileSync(join(root, 'bench', name), join(folder, name));
 const server = await serve(folder);
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: process.getuid() === 0 ? ['--no-sandbox'] : [],
-});
+const browser = await launchBrowser(puppeteer, 'chromium');
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = Math.floor(sorted.length / 2);

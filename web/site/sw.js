@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Keeps the page's own files, so that it works with no network after the
-// first visit. The build writes the files' digest into the cache's name:
-// a new version of any file makes a new cache, and the old one goes.
+// first visit. The build writes in the files it put beside this one, and
+// their digest into the cache's name: a new version of any file makes a new
+// cache, and the old one goes.
 'use strict';
 
 const CACHE = 'kabo-@SITE_DIGEST@';
-const FILES = ['./', 'index.html', 'manifest.webmanifest', 'kabo-32.png', 'kabo-256.png'];
+const FILES = ['./', @SITE_FILES@];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

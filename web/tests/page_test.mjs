@@ -16,6 +16,7 @@ import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } 
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { browserPackage, browserPath, launchBrowser } from './browsers.mjs';
 import { writeSources } from './fixtures.mjs';
 import { serve } from './static_server.mjs';
 
@@ -26,9 +27,8 @@ if (examplesArg === undefined) {
 }
 const site = resolve(siteArg), single = resolve(singleArg), bmpkabo = resolve(converterArg);
 const midikabo = join(dirname(bmpkabo), 'midikabo');
-const executable = { chromium: 'chromium', firefox: 'firefox-esr' }[browserName];
-const found = spawnSync('sh', ['-c', `command -v ${executable}`], { encoding: 'utf8' }).stdout.trim();
-if (found === '') {
+if (browserPath(browserName) === '') {
+  const executable = browserPackage(browserName);
   console.log(`skipped: ${executable} is not installed (Debian package ${executable})`);
   process.exit(77);
 }
@@ -50,12 +50,7 @@ const check = (ok, what) => {
   return ok;
 };
 
-const browser = await puppeteer.launch({
-  browser: browserName === 'firefox' ? 'firefox' : 'chrome',
-  executablePath: found,
-  headless: true,
-  // Root may not use Chromium's sandbox; everyone else does.
-  args: browserName === 'chromium' && process.getuid() === 0 ? ['--no-sandbox'] : [],
+const browser = await launchBrowser(puppeteer, browserName, {
   extraPrefsFirefox: {
     'browser.download.dir': downloads,
     'browser.download.folderList': 2,

@@ -26,7 +26,7 @@ const style = read('kabo.css');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
 const replaceOnce = (text, from, to) => {
-  if (!text.includes(from)) throw new Error(`index.html has no ${from}`);
+  if (!text.includes(from)) throw new Error(`web/site has no ${from}`);
   return text.replace(from, () => to);
 };
 // The page with its style and script inside and `policy` as its policy.
@@ -47,13 +47,15 @@ const page = inlined([...common, "img-src 'self'", "manifest-src 'self'", "worke
   "base-uri 'none'", "form-action 'none'"]);
 writeFileSync(join(site, 'index.html'), page);
 const digest = createHash('sha256').update('index.html').update(page);
-for (const name of ['manifest.webmanifest', 'kabo-32.png', 'kabo-256.png']) {
+const copied = ['manifest.webmanifest', 'kabo-32.png', 'kabo-256.png'];
+for (const name of copied) {
   copyFileSync(join(source, name), join(site, name));
   digest.update(name).update(readFileSync(join(source, name)));
 }
-const worker = read('sw.js');
-if (!worker.includes('@SITE_DIGEST@')) throw new Error('sw.js has no @SITE_DIGEST@');
-writeFileSync(join(site, 'sw.js'), worker.replace('@SITE_DIGEST@', digest.digest('hex').slice(0, 16)));
+let worker = read('sw.js');
+worker = replaceOnce(worker, '@SITE_DIGEST@', digest.digest('hex').slice(0, 16));
+worker = replaceOnce(worker, '@SITE_FILES@', ['index.html', ...copied].map((name) => `'${name}'`).join(', '));
+writeFileSync(join(site, 'sw.js'), worker);
 
 const icon = `data:image/png;base64,${readFileSync(join(source, 'kabo-32.png')).toString('base64')}`;
 let alone = inlined([...common, 'img-src data:', "base-uri 'none'", "form-action 'none'"]);

@@ -12,17 +12,14 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const require = createRequire(join(root, 'web/tests/package.json'));
 const puppeteer = require('puppeteer-core');
 const { serve } = await import(pathToFileURL(join(root, 'web/tests/static_server.mjs')).href);
+const { launchBrowser } = await import(pathToFileURL(join(root, 'web/tests/browsers.mjs')).href);
 const { bitmap } = await import(pathToFileURL(join(root, 'web/tests/fixtures.mjs')).href);
 
 const [site, examples, docs] = process.argv.slice(2).map((path) => resolve(path));
 const work = mkdtempSync(join(tmpdir(), 'kabo-web-shots-'));
 writeFileSync(join(work, 'banner.bmp'), bitmap({ width: 320, height: 40, bits: 1 }));
 const server = await serve(site);
-const browser = await puppeteer.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: process.getuid() === 0 ? ['--no-sandbox'] : [],
-});
+const browser = await launchBrowser(puppeteer, 'chromium');
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 760, height: 700 });

@@ -22,7 +22,6 @@ class Replacement {
 public:
     // Makes the empty file in `folder`. False where none can be made.
     bool create(const std::wstring& folder);
-    bool created() const { return static_cast<bool>(file_); }
     // Writes `contents`, with what a replaced file keeps, and puts it on the
     // disk. False when the data did not all get there.
     bool write(std::span<const unsigned char> contents, const KeptAttributes& kept);

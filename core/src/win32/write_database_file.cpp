@@ -26,13 +26,11 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     const std::optional<std::wstring> wide = win32::utf16_from_utf8(path);
     if (!wide || wide->empty()) return destination_unopenable;
     const std::wstring name = win32::long_path(*wide);
-    int result = destination_unopenable;
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         Handle destination = open_for_writing(name);
         if (!destination) {
             if (GetLastError() != ERROR_FILE_NOT_FOUND) return destination_unopenable;
-            result = create_new(*wide, contents);
-            if (result != start_over) return result;
+            if (const int result = create_new(*wide, contents); result != start_over) return result;
             continue;
         }
         const Kind kind = kind_of(destination.get());
@@ -41,8 +39,7 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
         const FileIdentity identity = identity_of(destination.get());
         if (!identity.known) return destination_unopenable;  // it might be the source
         if (is_same_file(identity, source)) return same_file;
-        result = replace_existing(destination, identity, contents);
-        if (result != start_over) return result;
+        if (const int result = replace_existing(destination, identity, contents); result != start_over) return result;
     }
     return destination_unopenable;  // a name that kept changing: see file_io.h
 }

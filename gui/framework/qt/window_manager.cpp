@@ -3,6 +3,8 @@
 
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -170,7 +172,13 @@ std::optional<QMargins> expected_frame(QWidget& window)
     xcb_connection_t* connection = x11_connection();
     if (connection == nullptr) return QMargins();
     const xcb_atom_t request = atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!supported_by_window_manager(connection, request)) return {};
+    if (!supported_by_window_manager(connection, request)) {
+        // One that sets the frame only once it has the window (kwin_x11)
+        // tells it after the window shows; one that never sets it, nothing
+        // to wait for.
+        if (supported_by_window_manager(connection, atom(connection, "_NET_FRAME_EXTENTS"))) return {};
+        return QMargins();
+    }
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -200,11 +208,60 @@ void place_centred(QWidget& window, const QMargins& frame)
     window.setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), window.size()));
 }
 
+namespace {
+
+// Centres a shown window again once the window manager has set its frame
+// (the PropertyNotify of _NET_FRAME_EXTENTS, which Qt asks for on its
+// windows), however long a busy window manager takes; then it goes.
+class FramedPlacer : public QObject, public QAbstractNativeEventFilter {
+public:
+    FramedPlacer(QWidget& window, xcb_atom_t extents)
+        : QObject(&window), window_(window), id_(static_cast<xcb_window_t>(window.winId())), extents_(extents)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~FramedPlacer() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    FramedPlacer(const FramedPlacer&) = delete;
+    FramedPlacer& operator=(const FramedPlacer&) = delete;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (placed_ || type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        if (change->window == id_ && change->atom == extents_) place();
+        return false;
+    }
+    // Places the window where its frame is known already; true then.
+    bool place()
+    {
+        xcb_connection_t* connection = x11_connection();
+        const std::optional<QMargins> frame =
+            connection != nullptr ? frame_extents(connection, window_) : std::optional<QMargins>{};
+        if (!frame) return false;
+        placed_ = true;
+        place_centred(window_, *frame);
+        deleteLater();
+        return true;
+    }
+
+private:
+    QWidget& window_;
+    xcb_window_t id_;
+    xcb_atom_t extents_;
+    bool placed_ = false;
+};
+
+}  // namespace
+
 void place_centred_once_framed(QWidget& window)
 {
     xcb_connection_t* connection = x11_connection();
     if (connection == nullptr) return;
-    if (const std::optional<QMargins> frame = awaited_frame(connection, window)) place_centred(window, *frame);
+    // The watch first, then a look: a frame set in between is not missed.
+    auto* placer = new FramedPlacer(window, atom(connection, "_NET_FRAME_EXTENTS"));
+    placer->place();
 }
 
 bool active_in_window_manager(const QWidget& window)

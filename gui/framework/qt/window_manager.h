@@ -35,8 +35,8 @@ void announce_class(QWidget& window);
 // Asks the window manager for the frame it will put around `window`, not
 // yet shown (_NET_REQUEST_FRAME_EXTENTS), and waits a moment for the
 // answer. In Qt's own pixels; null margins where no window manager frames
-// windows; nothing where the window manager does not tell before the
-// window is shown (kwin_x11).
+// windows or says its frames; nothing where the window manager tells the
+// frame only once the window is shown (kwin_x11).
 std::optional<QMargins> expected_frame(QWidget& window);
 
 // Places `window` so that its frame (`frame` around it) is centred: a
@@ -44,9 +44,8 @@ std::optional<QMargins> expected_frame(QWidget& window);
 // screen.
 void place_centred(QWidget& window, const QMargins& frame);
 
-// For a window just shown whose frame was not told before: waits a moment
-// for the frame the window manager has put around it and centres the
-// window again with it.
+// For a window just shown whose frame was not told before: centres the
+// window again once the window manager has put its frame around it.
 void place_centred_once_framed(QWidget& window);
 
 // Whether the window manager says `window` is the active window (X11's

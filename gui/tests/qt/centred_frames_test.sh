@@ -13,15 +13,19 @@ export XDG_CONFIG_HOME="$x_session_dir/config"
 "$program" &
 pid=$!
 fail() { echo "FAIL: $*" >&2; kill "$pid" 2>/dev/null; exit 1; }
+# The window manager moves a window when it gets to it: until it has, or
+# the patience is out.
+is_centred_on_main() { centred_on "$(frame_of "$1")" "$(frame_of "$main")"; }
+is_centred_on_work_area() { centred_on "$(frame_of "$1")" "$(work_area)"; }
 centred_on_main() {  # centred_on_main WINDOW NAME
-  centred_on "$(frame_of "$1")" "$(frame_of "$main")" ||
+  wait_until is_centred_on_main "$1" ||
     fail "$2 frame $(frame_of "$1") is not centred on the main frame $(frame_of "$main")"
 }
 
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 xdotool windowactivate --sync "$main"
 wait_for_focus "KABO - EN: Convert" || fail "the main window did not take the keyboard"
-centred_on "$(frame_of "$main")" "$(work_area)" ||
+wait_until is_centred_on_work_area "$main" ||
   fail "main frame $(frame_of "$main") is not centred on the work area $(work_area)"
 
 # The About box: the system menu's last entry (Shift+F10, Up, Enter).
