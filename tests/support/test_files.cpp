@@ -32,15 +32,20 @@ TempDir::TempDir()
 
 TempDir::~TempDir()
 {
+    namespace fs = std::filesystem;
     std::error_code ignored;
-    // Tests may leave folders without write or search permission behind.
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(path_, ignored);
+    // Each folder is given its permissions back before it is listed; links
+    // are passed over, since a permission change would reach their target.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (fs::recursive_directory_iterator entry(path_, ignored), end; entry != end; entry.increment(ignored))
+        if (!entry->is_symlink(ignored))
+            fs::permissions(entry->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
 }
 
 std::vector<std::string> TempDir::entries() const { return list_folder(path_); }
 
-std::vector<std::string> list_folder(const std::string& folder)
+std::vector<std::string> list_folder(const std::filesystem::path& folder)
 {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
@@ -49,21 +54,21 @@ std::vector<std::string> list_folder(const std::string& folder)
     return names;
 }
 
-void write_file(const std::string& path, const Bytes& contents)
+void write_file(const std::filesystem::path& path, const Bytes& contents)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(contents.data()), static_cast<std::streamsize>(contents.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
-Bytes read_file(const std::string& path)
+Bytes read_file(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool exists(const std::string& path)
+bool exists(const std::filesystem::path& path)
 {
     std::error_code error;
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));

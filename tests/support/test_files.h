@@ -3,6 +3,7 @@
 // files in it, with the bitmaps of test_bitmaps.h.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,8 @@
 
 namespace kabo_test {
 
-// A fresh folder, removed with everything in it when the object goes.
+// A fresh folder, removed with everything in it when the object goes, also
+// what a test left without write permission or read-only.
 class TempDir {
 public:
     TempDir();
@@ -28,10 +30,10 @@ private:
 };
 
 // Names of everything in `folder`, sorted.
-std::vector<std::string> list_folder(const std::string& folder);
+std::vector<std::string> list_folder(const std::filesystem::path& folder);
 
-void write_file(const std::string& path, const Bytes& contents);
-Bytes read_file(const std::string& path);
-bool exists(const std::string& path);  // also a dangling symbolic link
+void write_file(const std::filesystem::path& path, const Bytes& contents);
+Bytes read_file(const std::filesystem::path& path);
+bool exists(const std::filesystem::path& path);  // also a dangling symbolic link
 
 }  // namespace kabo_test

@@ -7,11 +7,10 @@
 #include <cerrno>
 
 #include "file_ops.h"
-#include "kabo/convert.h"
-#include "open_destination.h"
+#include "kabo/result.h"
+#include "location.h"
 #include "replace_existing.h"
 #include "replacement.h"
-#include "same_file.h"
 #include "signal_guards.h"
 #include "write_in_place.h"
 

@@ -4,11 +4,10 @@
 #include <cerrno>
 
 #include "file_ops.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 #include "keep_attributes.h"
-#include "open_destination.h"
+#include "location.h"
 #include "replacement.h"
-#include "same_file.h"
 #include "write_in_place.h"
 
 namespace kabo {

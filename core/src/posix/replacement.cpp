@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "file_ops.h"
+#include "location.h"
 #include "proc_fd.h"
-#include "same_file.h"
 
 namespace kabo {
 namespace {

@@ -6,7 +6,7 @@
 #include <cerrno>
 
 #include "file_io.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 #include "unique_fd.h"
 
 namespace kabo {

@@ -7,7 +7,8 @@
 #include "create_new.h"
 #include "file_io.h"
 #include "file_ops.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
+#include "location.h"
 #include "open_destination.h"
 #include "replace_existing.h"
 #include "signal_guards.h"
@@ -15,24 +16,20 @@
 namespace kabo {
 namespace {
 
-// How often it starts over before it gives up: only a name replaced again
-// and again, faster than a conversion takes, runs out of them.
-constexpr int max_attempts = 100;
+constexpr int max_attempts = 100;  // for a destination that keeps changing
 
 }  // namespace
 
-int write_database_file(const char* path, const struct stat& source, std::span<const unsigned char> contents)
+int write_database_file(const char* path, const FileIdentity& source, std::span<const unsigned char> contents)
 {
     const std::size_t length = std::strlen(path);
     if (length == 0 || path[length - 1] == '/') return destination_unopenable;
 
     IgnoredFileSizeSignal no_signal_on_size_limit;
-    // A name that appears between looking and creating, or that becomes
-    // another file before the rename, is looked at again.
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         bool through_descriptor = false;
-        UniqueFd fd = open_existing(path, through_descriptor);
-        const int result = fd ? write_existing(fd, path, through_descriptor, source, contents)
+        UniqueFd destination = open_existing(path, through_descriptor);
+        const int result = destination       ? write_existing(destination, path, through_descriptor, source, contents)
                            : errno != ENOENT ? refusal(path, source)
                                              : create_new(path, source, contents);
         if (result != start_over) return result;

@@ -11,8 +11,8 @@
 #include <ctime>
 
 #include "file_ops.h"
-#include "kabo/convert.h"
-#include "open_destination.h"
+#include "kabo/result.h"
+#include "location.h"
 #include "signal_guards.h"
 
 namespace kabo {

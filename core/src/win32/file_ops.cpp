@@ -22,23 +22,6 @@ Kind kind_of(HANDLE file)
     return Kind::disk;
 }
 
-FileIdentity identity_of(HANDLE file)
-{
-    FileIdentity identity;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(file, &info) != FALSE) {
-        identity.known = true;
-        identity.volume = info.dwVolumeSerialNumber;
-        identity.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
-    }
-    return identity;
-}
-
-bool is_same_file(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.known && b.known && a.volume == b.volume && a.index == b.index;
-}
-
 std::size_t write_prefix(HANDLE file, std::span<const unsigned char> contents)
 {
     std::size_t done = 0;
@@ -54,17 +37,6 @@ std::size_t write_prefix(HANDLE file, std::span<const unsigned char> contents)
 bool write_all(HANDLE file, std::span<const unsigned char> contents)
 {
     return write_prefix(file, contents) == contents.size();
-}
-
-std::wstring final_path(HANDLE file)
-{
-    const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (size == 0) return {};
-    std::wstring path(size, L'\0');
-    const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= size) return {};
-    path.resize(length);
-    return path;
 }
 
 bool delete_on_close(HANDLE file, bool on)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The small file operations that every way of writing the destination uses:
-// what a handle is, whole writes, final names, and the files of a
+// what a handle is, whole writes, and the files of a
 // conversion's own beside the destination.
 #pragma once
 
@@ -9,8 +9,6 @@
 #include <cstddef>
 #include <span>
 #include <string>
-
-#include "file_identity.h"
 
 namespace kabo {
 
@@ -27,17 +25,9 @@ std::wstring folder_of(const std::wstring& path);
 enum class Kind { disk, stream, unknown };
 Kind kind_of(HANDLE file);
 
-// The file's identity; not known where the platform cannot tell it.
-FileIdentity identity_of(HANDLE file);
-bool is_same_file(const FileIdentity& a, const FileIdentity& b);
-
 // Writes as much of `contents` as the file takes; returns how much that was.
 std::size_t write_prefix(HANDLE file, std::span<const unsigned char> contents);
 bool write_all(HANDLE file, std::span<const unsigned char> contents);
-
-// The path the platform found the open file under (\\?\ form); empty
-// where it cannot tell.
-std::wstring final_path(HANDLE file);
 
 // Marks `file` for deletion when its last handle closes, or takes the mark
 // back.

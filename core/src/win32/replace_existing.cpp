@@ -3,17 +3,22 @@
 
 #include "console_events.h"
 #include "file_ops.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 #include "keep_attributes.h"
+#include "location.h"
 #include "open_destination.h"
 #include "replacement.h"
 #include "write_in_place.h"
 
 namespace kabo {
+namespace {
 
-int replace_existing(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents)
+// Replaces the file on a disk open as `destination`, whose identity is
+// `expected`; rewrites it in place where only that is allowed. Returns ok,
+// destination_unopenable, destination_unwritable or start_over.
+int replace_regular(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents)
 {
-    const std::wstring target = final_path(destination.get());
+    const std::wstring target = locate(destination.get());
     const KeptAttributes old = attributes_of(destination.get());
     Replacement fresh;
     if (target.empty() || !fresh.create(folder_of(target))) {
@@ -33,11 +38,11 @@ int replace_existing(Handle& destination, const FileIdentity& expected, std::spa
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!again && GetLastError() == ERROR_SHARING_VIOLATION) {
-        again = open_for_writing(target);
-        if (!again || !is_same_file(identity_of(again.get()), expected)) return start_over;
+        again = open_existing(target);
+        if (!still_named(again.get(), expected)) return start_over;
         return rewrite_in_place(again.get(), contents);
     }
-    if (!again || !is_same_file(identity_of(again.get()), expected)) return start_over;
+    if (!still_named(again.get(), expected)) return start_over;
     again.close();
     // In a folder that tells names apart by case, a replacement by name
     // would find the other file once the old one has moved: the new file is
@@ -48,10 +53,24 @@ int replace_existing(Handle& destination, const FileIdentity& expected, std::spa
     if (result == ok || !sharing_refuses_replacement(error)) return result;
     // Another program holds it open in a way that allows writing, not
     // replacing: written in place, as a shell's "> file" would.
-    again = open_for_writing(target);
+    again = open_existing(target);
     if (!again) return destination_unopenable;
-    if (!is_same_file(identity_of(again.get()), expected)) return start_over;
+    if (!still_named(again.get(), expected)) return start_over;
     return rewrite_in_place(again.get(), contents);
+}
+
+}  // namespace
+
+int write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents)
+{
+    const Kind kind = kind_of(destination.get());
+    if (kind == Kind::unknown) return destination_unopenable;
+    if (kind == Kind::stream) return write_through(destination.get(), contents);  // a console, NUL, a pipe
+    const FileIdentity identity = identity_of(destination.get());
+    if (!identity.known) return destination_unopenable;  // it might be the source
+    // Checked before anything is written, which would lose the source.
+    if (is_same_file(identity, source)) return same_file;
+    return replace_regular(destination, identity, contents);
 }
 
 }  // namespace kabo

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// An existing file on a disk, replaced by a complete new one, or rewritten
-// in place where another program's sharing allows only that.
+// An existing destination that opened: written through, refused, or, as a
+// file on a disk, replaced by a complete new one or rewritten in place
+// where another program's sharing allows only that.
 #pragma once
 
 #include <span>
@@ -10,9 +11,9 @@
 
 namespace kabo {
 
-// Replaces the file open as `destination`, whose identity is `expected`.
-// Returns ok, destination_unopenable, destination_unwritable or start_over
-// (it became another file meanwhile).
-int replace_existing(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents);
+// Writes the existing destination open as `destination`. Returns ok,
+// destination_unopenable, same_file (it is the file described by `source`),
+// destination_unwritable or start_over (it became another file meanwhile).
+int write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

@@ -5,8 +5,9 @@
 #include "file_io.h"
 #include "file_ops.h"
 #include "handle.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 #include "kabo/win32/text.h"
+#include "location.h"
 
 namespace kabo {
 

@@ -8,11 +8,10 @@
 #include "create_new.h"
 #include "file_io.h"
 #include "file_ops.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 #include "kabo/win32/text.h"
 #include "open_destination.h"
 #include "replace_existing.h"
-#include "write_in_place.h"
 
 namespace kabo {
 namespace {
@@ -27,19 +26,11 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     if (!wide || wide->empty()) return destination_unopenable;
     const std::wstring name = win32::long_path(*wide);
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
-        Handle destination = open_for_writing(name);
-        if (!destination) {
-            if (GetLastError() != ERROR_FILE_NOT_FOUND) return destination_unopenable;
-            if (const int result = create_new(*wide, contents); result != start_over) return result;
-            continue;
-        }
-        const Kind kind = kind_of(destination.get());
-        if (kind == Kind::unknown) return destination_unopenable;
-        if (kind == Kind::stream) return write_through(destination.get(), contents);  // a console, NUL, a pipe
-        const FileIdentity identity = identity_of(destination.get());
-        if (!identity.known) return destination_unopenable;  // it might be the source
-        if (is_same_file(identity, source)) return same_file;
-        if (const int result = replace_existing(destination, identity, contents); result != start_over) return result;
+        Handle destination = open_existing(name);
+        const int result = destination                              ? write_existing(destination, source, contents)
+                           : GetLastError() != ERROR_FILE_NOT_FOUND ? destination_unopenable
+                                                                    : create_new(name, contents);
+        if (result != start_over) return result;
     }
     return destination_unopenable;  // a name that kept changing: see file_io.h
 }

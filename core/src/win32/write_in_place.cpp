@@ -2,7 +2,7 @@
 #include "write_in_place.h"
 
 #include "file_ops.h"
-#include "kabo/convert.h"
+#include "kabo/result.h"
 
 namespace kabo {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "replace_fixture.h"
+#include "destination_fixture.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ TEST_F(KeepAttributes, ReplacedKeepsAttributesAndCreationTime)
     WIN32_FILE_ATTRIBUTE_DATA now{};
     ASSERT_TRUE(GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &now));
     EXPECT_EQ(now.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), DWORD{FILE_ATTRIBUTE_HIDDEN});
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(dir.entries().size(), 2u);
     if (!keeps_creation_times) GTEST_SKIP() << "this file system keeps no creation time (Wine on Linux)";
     EXPECT_EQ(now.ftCreationTime.dwHighDateTime, created.dwHighDateTime);
     EXPECT_EQ(now.ftCreationTime.dwLowDateTime, created.dwLowDateTime);

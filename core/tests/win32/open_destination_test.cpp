@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "destination_fixture.h"
 #include "kabo/win32/text.h"
-#include "replace_fixture.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ TEST_F(OpenDestination, ReadOnlyDestinationIsRefusedUnchanged)
     }
     EXPECT_EQ(kabo_test::convert(source, destination), kabo::destination_unopenable);
     EXPECT_EQ(kabo_test::read_file(destination), old);
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(dir.entries().size(), 2u);
 }
 
 TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
@@ -54,7 +54,7 @@ TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
     LARGE_INTEGER size{};
     GetFileSizeEx(file, &size);
     CloseHandle(file);
-    EXPECT_EQ(size.QuadPart, static_cast<LONGLONG>(86 + bitmap.size()));
+    EXPECT_EQ(size.QuadPart, static_cast<LONGLONG>(kabo::database_front_size + bitmap.size()));
     // Removed through the long form, which the folder's own removal may not use.
     DeleteFileW(long_target.c_str());
     for (int i = 0; i < 6; ++i) {
@@ -75,7 +75,7 @@ TEST_F(OpenDestination, NameWithALoneSurrogateIsRefusedNotReplacedByAnother)
               kabo::destination_unopenable);
     EXPECT_EQ(kabo::convert_file(path.c_str(), kabo_test::utf8(folder / "new.pdb").c_str(), "Logo", 0),
               kabo::source_unreadable);
-    EXPECT_EQ(folder.entries().size(), 2u);  // the source and the old destination alone
+    EXPECT_EQ(dir.entries().size(), 2u);  // the source and the old destination alone
 }
 
 }  // namespace

@@ -1,29 +1,39 @@
 // SPDX-License-Identifier: MIT
-// A new destination is whole and alone: no temporary left beside it.
-#include <windows.h>
+// The new file beside the destination: gone unless a commit names it, and
+// gone too where the file it was to replace went meanwhile.
+#include "replacement.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
-#include "replace_fixture.h"
+#include "destination_fixture.h"
+#include "file_ops.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using kabo_test::Bytes;
 // The suite is named by the concern; the fixture is the shared one.
 using Replacement = kabo_test::BitmapAndOldDestination;
 
-TEST_F(Replacement, NewDestinationIsWholeAndAlone)
+TEST_F(Replacement, WithoutACommitLeavesNothing)
 {
-    fs::remove(destination);
-    ASSERT_EQ(kabo_test::convert(source, destination), kabo::ok);
-    const Bytes written = kabo_test::read_file(destination);
-    ASSERT_EQ(written.size(), 86 + bitmap.size());
-    EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "Logo");
-    EXPECT_EQ(kabo_test::database_record(written), bitmap);
-    EXPECT_EQ(folder.entries().size(), 2u);  // no temporary left
+    {
+        kabo::Replacement fresh;
+        ASSERT_TRUE(fresh.create(folder.wstring()));
+        ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
+        EXPECT_EQ(dir.entries().size(), 3u);
+    }
+    EXPECT_EQ(dir.entries().size(), 2u);
+    EXPECT_EQ(kabo_test::read_file(destination), old);
+}
+
+TEST_F(Replacement, FileGoneMeanwhileStartsOverAndLeavesNothing)
+{
+    kabo::Replacement fresh;
+    ASSERT_TRUE(fresh.create(folder.wstring()));
+    ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
+    DWORD error = NO_ERROR;
+    EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), error), kabo::start_over);
+    EXPECT_FALSE(kabo_test::exists(folder / "gone.pdb"));
+    EXPECT_EQ(dir.entries().size(), 2u);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "replace_fixture.h"
+#include "destination_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "replace_fixture.h"
+#include "destination_fixture.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_P(WriteInPlace, ConvertsAsAnotherProgramsSharingAllows)
         EXPECT_EQ(kabo_test::database_record(kabo_test::read_file(destination)), bitmap);
     else
         EXPECT_EQ(kabo_test::read_file(destination), old);
-    EXPECT_EQ(folder.entries().size(), 2u);
+    EXPECT_EQ(dir.entries().size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sharing, WriteInPlace,

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// What a destination's name leads to now: which file, in which folder,
+// under which spelling, and whether the kernel would let "> path" open it.
+// Asked again and again while the destination is written, since another
+// program may change the name at any moment.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "unique_fd.h"
+
+namespace kabo {
+
+// Whether two file statuses describe one file.
+inline bool is_same_file(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Where the file open as `fd`, opened through `path`, is: its folder and its
+// name there, as the kernel's /proc tells (else as `path` leads, without a
+// /proc). False where that cannot be told (an unreachable name, a name that
+// is now another file).
+struct Location {
+    UniqueFd folder;
+    std::string name;
+};
+bool locate(int fd, const char* path, Location& where);
+
+// Whether `path` still leads to the file open as `fd`: false once the file
+// has no name left or the name is another file's.
+bool still_named(const char* path, int fd);
+
+// The spelling under which `folder` holds the existing `name`: the name
+// itself, but in a folder that does not tell cases apart (vfat, exFAT,
+// ntfs-3g, an ext4 casefold folder), where `name` may be another spelling
+// of the stored one. A rename over `name` would put the given spelling in
+// place; "> name" keeps the stored one, and so does a replacement renamed
+// over this (ASCII letters only).
+std::string stored_spelling(int folder, const std::string& name);
+
+// Whether the kernel would refuse "> path" for the regular file or FIFO open
+// as `fd` (status `file`) in its sticky folder. Where the folder cannot be
+// found, as the strictest setting would for any folder: another user's file
+// is refused.
+bool sticky_folder_refuses(int fd, const char* path, const struct stat& file);
+
+// The kernel refused to open an existing destination (permission, link
+// protection, a loop, a folder): destination_unopenable, or same_file where
+// the path names the source itself.
+int refusal(const char* path, const struct stat& source);
+
+}  // namespace kabo
