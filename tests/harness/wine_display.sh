@@ -4,29 +4,37 @@
 # own: a new X server (Xvfb) and a new Wine prefix, both gone afterwards. A
 # Wine server that once started without a display cannot open windows, so
 # dialog programs never share one with the console tests. COMMAND sees
-# DISPLAY and WINEPREFIX; its status is the script's.
+# DISPLAY and WINEPREFIX; its status is the script's. The whole session
+# ends after WINE_DISPLAY_DEADLINE seconds (600 unless set), before CTest's
+# own timeout would end it without its clean-up.
 set -euo pipefail
+. "$(dirname "$0")/scratch.sh"
 command -v wine >/dev/null || { echo "skipped: wine is not installed (Debian package wine)"; exit 77; }
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (Debian package xvfb)"; exit 77; }
-work=$(mktemp -d)
+X_SESSION_DEADLINE=${WINE_DISPLAY_DEADLINE:-600} start_session
+# The prefix, some hundred megabytes, stays on the disk; the session's own
+# small files on the scratch tmpfs.
+prefix_dir=$(mktemp -d)
 xvfb_pid=
 finish() {
-  WINEPREFIX="$work/prefix" TMPDIR="$work/tmp" wineserver -k 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  WINEPREFIX="$prefix_dir/prefix" TMPDIR="$prefix_dir/tmp" wineserver -k 2>/dev/null || true
+  end_processes ${xvfb_pid:-}
+  end_session
+  rm -rf "$prefix_dir"
 }
 trap finish EXIT
 # Xvfb picks a free display and names it on the descriptor.
 exec {displayfd}<> <(:)
-Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+with_parent Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$session_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
-read -r -t 30 -u "$displayfd" display || { echo "FAIL: Xvfb did not start: $(cat "$work/xvfb.log")"; exit 1; }
+read -r -t 30 -u "$displayfd" display || { echo "FAIL: Xvfb did not start: $(cat "$session_dir/xvfb.log")"; exit 1; }
 # Wine's server keeps its socket in the temporary folder: this one's own.
-mkdir "$work/tmp"
-export DISPLAY=":$display" WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  LANG=C.UTF-8 LC_ALL=C.UTF-8 TMPDIR="$work/tmp"
+mkdir "$prefix_dir/tmp"
+export DISPLAY=":$display" WINEPREFIX="$prefix_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  LANG=C.UTF-8 LC_ALL=C.UTF-8 TMPDIR="$prefix_dir/tmp"
 unset WAYLAND_DISPLAY
-wineboot --init >"$work/wineboot.log" 2>&1 || { echo "FAIL: wineboot: $(tail -5 "$work/wineboot.log")"; exit 1; }
+wineboot --init >"$session_dir/wineboot.log" 2>&1 ||
+  { echo "FAIL: wineboot: $(tail -5 "$session_dir/wineboot.log")"; exit 1; }
 wineserver -w
 status=0
 "$@" || status=$?

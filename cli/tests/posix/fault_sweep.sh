@@ -2,17 +2,17 @@
 # SPDX-License-Identifier: MIT
 # Fails every file-related system call of a conversion in turn, once per
 # occurrence and with each error that call can plausibly give, and checks
-# after every run: either the status is 0 and the destination is the whole
-# new database, or the status is not 0 and an old destination is byte for
-# byte as it was (a new one absent); nothing new is left in the folder; the
-# source is unchanged; a replaced file keeps its owner and group; at most one line on standard output, none on standard
-# error. The exceptions are stated where they are made: a rewrite in place
-# that fails while it writes, and a write into the converter's own standard
-# output that fails after it wrote (the old bytes kept before it).
+# after every run that the conversion kept the promises of
+# tests/harness/promises.sh, and on Linux also that a replaced file keeps
+# its owner and group. The exceptions are stated where they are made: a
+# rewrite in place that fails while it writes, and a write into the
+# converter's own standard output that fails after it wrote (the old bytes
+# kept before it).
 #
 # usage: fault_sweep.sh MIDIKABO
 set -euo pipefail
 . "$(dirname "$0")/traced_scratch.sh"
+. "$(dirname "$0")/../../../tests/harness/promises.sh"
 melody="$work/ring.mid"
 { printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk'; head -c 3000 /dev/zero | tr '\0' 'k'; } >"$melody"
 chmod 0644 "$melody"
@@ -112,8 +112,35 @@ written() {
 
 listing() { (cd "$work/case" && find . | sort); }
 
-# The new database, less its three dates, which differ from run to run.
-undated() { { head -c 36 "$1"; tail -c +49 "$1"; } 2>/dev/null; }
+# The old destination as it was, a new one absent. Two changes are no
+# fault: an I/O error while a rewrite in place writes (not foreseeable), and
+# bytes written into the open archive after its old ones, as
+# "cat >> archive" writes them, before a failure is reported.
+old_destination_kept() {
+  if [ ! -f "$old" ]; then
+    [ ! -e "$destination" ]
+  elif cmp -s "$kept" "$old"; then
+    :
+  elif [ "$scenario" = in_place ] && [ "$writing" = 1 ]; then
+    :
+  else
+    [ -n "$archive" ] && archive_kept_its_bytes
+  fi
+}
+
+# Appended to the very file that was open, after every old byte.
+archive_kept_its_bytes() {
+  [ "$(stat -c %i "$archive")" = "$old_inode" ] && cmp -s -n "$(stat -c %s "$old")" "$archive" "$old"
+}
+
+# After a success: the archive's old bytes, and as with a shell's "> file",
+# the file's owner and group.
+more_promises() {
+  [ "$1" -eq 0 ] || return 0
+  [ -z "$archive" ] || archive_kept_its_bytes || echo "the archive's old bytes were lost"
+  [ ! -f "$old" ] || [ "$(stat -c %u:%g "$kept")" = "$old_owner" ] ||
+    echo "owner $(stat -c %u:%g "$kept"), was $old_owner"
+}
 
 convert() {  # convert STRACE_ARGS...
   rm -f "$work/log/trace"
@@ -160,40 +187,8 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
       status=0
       convert -e trace="$calls" "${fixed[@]}" -e inject="$call:error=$error:when=$occurrence" || status=$?
       injected=$((injected + 1))
-      local fault=""
-      if [ "$status" -ge 126 ]; then
-        fault="died with status $status"
-      elif [ "$status" -eq 0 ]; then
-        written "$work/written"
-        [ "$(undated "$work/written" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
-          fault="status 0 without the whole database"
-        # Appended to the very file that was open, after every old byte.
-        [ -z "$archive" ] || { [ "$(stat -c %i "$archive")" = "$old_inode" ] &&
-          cmp -s -n "$(stat -c %s "$old")" "$archive" "$old"; } || fault="$fault; the archive's old bytes were lost"
-        [ "$(listing)" = "$after" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
-        # As with a shell's "> file": the file keeps its owner and group.
-        [ ! -f "$old" ] || [ "$(stat -c %u:%g "$kept")" = "$old_owner" ] ||
-          fault="$fault; owner $(stat -c %u:%g "$kept"), was $old_owner"
-      else
-        if [ -f "$old" ]; then
-          if ! cmp -s "$kept" "$old"; then
-            if [ "$scenario" = in_place ] && [ "$writing" = 1 ]; then
-              : # an I/O error while rewriting in place: not foreseeable
-            elif [ -n "$archive" ] && [ "$(stat -c %i "$archive")" = "$old_inode" ] &&
-              cmp -s -n "$(stat -c %s "$old")" "$archive" "$old"; then
-              : # written into the open file, as "cat >> archive" writes, then a failure reported
-            else
-              fault="failed (status $status) and the old destination changed"
-            fi
-          fi
-        elif [ -e "$destination" ]; then
-          fault="failed (status $status) and left a destination"
-        fi
-        [ "$(listing)" = "$before" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
-      fi
-      [ "$(wc -l <"$work/out")" -le 1 ] || fault="$fault; more than one line"
-      [ ! -s "$work/err" ] || fault="$fault; standard error: $(head -c 200 "$work/err")"
-      cmp -s "$melody" "$work/melody-copy" || fault="$fault; the source changed"
+      local fault
+      fault=$(broken_promises "$status")
       if [ -n "$fault" ]; then
         echo "FAULT $scenario: $call #$occurrence $error: $fault"
       else

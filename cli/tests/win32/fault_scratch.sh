@@ -8,6 +8,7 @@
 # and `convert`, which runs the converter in $work with the environment it
 # is given.
 #   . fault_scratch.sh WITH_FAULTS_EXE KABO_FAULTS_DLL BMPKABO_EXE
+. "$(dirname "${BASH_SOURCE[0]}")/../../../tests/harness/promises.sh"
 command -v wine >/dev/null || { echo "skipped: wine is not installed (Debian package wine)"; exit 77; }
 export WINEDEBUG=-all LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -52,8 +53,8 @@ prepare() {
 
 listing() { (cd "$work/case" && find . | sort); }
 
-# The new database, less its three dates, which differ from run to run.
-undated() { { head -c 36 "$1"; tail -c +49 "$1"; } 2>/dev/null; }
+# What the conversion wrote, for the promises' checks.
+written() { cp "$work/case/ring.pdb" "$1"; }
 
 convert() {  # convert [ENVIRONMENT...]: sets nothing; $work/out and $work/err get the output
   local status attempt

@@ -2,11 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Fails every file call that the Windows converter makes, in turn, once per
 # occurrence and with each error the platform documents for that call, under
-# Wine, and checks after every run: either the status is 0 and the
-# destination is the whole new database, or the status is not 0 and an old
-# destination is byte for byte as it was (a new one absent); nothing is left
-# beside it; the source is unchanged; at most one line on standard output,
-# none on standard error. The one exception is stated where it is made: a
+# Wine, and checks after every run that the conversion kept the promises of
+# tests/harness/promises.sh. The one exception is stated where it is made: a
 # rewrite in place that fails after its first byte is written.
 #
 # usage: fault_sweep.sh WITH_FAULTS_EXE KABO_FAULTS_DLL BMPKABO_EXE
@@ -42,18 +39,26 @@ declare -A errors=(
   [FindNextFileW]="5 59"
 )
 
+# The folder as it was, a new destination absent; an I/O error while
+# rewriting in place after the first byte is not foreseeable.
+old_destination_kept() {
+  diff -r "$work/case" "$work/old" >/dev/null || { [[ $scenario = held_* ]] && [ "$writing" = 1 ]; }
+}
+
 injected=0
 held=0
 sweep() {  # sweep SCENARIO: one run per fault point
   local scenario=$1
   prepare "$scenario"
+  local before
+  before=$(listing)
   rm -f "$work/trace"
   if ! convert KABO_FAULT_TRACE='trace'; then
     echo "FAULT $scenario: fails without a fault: $(cat "$work/out")"
     injected=$((injected + 1))
     return
   fi
-  cp "$work/case/ring.pdb" "$work/reference"
+  written "$work/reference"
   local after
   after=$(listing)
   # The occurrences of each call, and whether the destination has had its
@@ -69,25 +74,8 @@ sweep() {  # sweep SCENARIO: one run per fault point
       status=0
       convert KABO_FAULT="$call:$occurrence:$error" || status=$?
       injected=$((injected + 1))
-      local fault=""
-      if [ "$status" -ge 125 ]; then
-        fault="died with status $status"
-      elif [ "$status" -eq 0 ]; then
-        [ "$(undated "$work/case/ring.pdb" | md5sum)" = "$(undated "$work/reference" | md5sum)" ] ||
-          fault="status 0 without the whole database"
-        [ "$(listing)" = "$after" ] || fault="$fault; folder holds $(listing | tr '\n' ' ')"
-      else
-        if ! diff -r "$work/case" "$work/old" >/dev/null; then
-          if [[ $scenario = held_* ]] && [ "$writing" = 1 ]; then
-            : # an I/O error while rewriting in place after the first byte: not foreseeable
-          else
-            fault="failed (status $status) and the folder changed: $(listing | tr '\n' ' ')"
-          fi
-        fi
-      fi
-      [ "$(wc -l <"$work/out")" -le 1 ] || fault="$fault; more than one line"
-      [ ! -s "$work/err" ] || fault="$fault; standard error: $(head -c 200 "$work/err")"
-      cmp -s "$melody" "$work/melody-copy" || fault="$fault; the source changed"
+      local fault
+      fault=$(broken_promises "$status")
       if [ -n "$fault" ]; then
         echo "FAULT $scenario: $call #$occurrence error $error: $fault"
       else
