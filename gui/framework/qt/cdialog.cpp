@@ -15,16 +15,9 @@ bool CDialog::BuildWindow(UINT templateId)
     // Without a parent given, the main window owns the dialog.
     CWnd* owner = m_pParentWnd != nullptr ? m_pParentWnd : AfxGetMainWnd();
     QWidget* parent = owner != nullptr && owner != this ? owner->GetSafeHwnd() : nullptr;
-    m_window = std::make_unique<carrier::DialogWindow>(*this, *dialog, parent);
-    if (OnInitDialog() != FALSE) {
-        // The focus goes to the first tab stop.
-        for (const ControlTemplate& control : dialog->controls) {
-            if ((control.style & WS_TABSTOP) != 0) {
-                m_window->control(control.id)->setFocus(Qt::TabFocusReason);
-                break;
-            }
-        }
-    }
+    m_window = std::make_unique<carrier::DialogWindow>(
+        carrier::message_map_client(*this, [this] { return OnInitDialog() != FALSE; }), *dialog, parent);
+    m_window->initialise();
     return true;
 }
 
@@ -52,7 +45,7 @@ void CDialog::MapDialogRect(CRect* rect) const
 {
     if (m_window == nullptr || rect == nullptr) return;
     const QRect mapped = carrier::map_dialog_rect(static_cast<short>(rect->left), static_cast<short>(rect->top),
-                                                static_cast<short>(rect->Width()), static_cast<short>(rect->Height()),
-                                                m_window->units());
+                                                  static_cast<short>(rect->Width()), static_cast<short>(rect->Height()),
+                                                  m_window->units());
     *rect = CRect{mapped.left(), mapped.top(), mapped.left() + mapped.width(), mapped.top() + mapped.height()};
 }

@@ -8,16 +8,16 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
-#include <QPointer>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <vector>
@@ -28,7 +28,6 @@
 #include "qt/window_manager.h"
 #include "qt/window_states.h"
 #include "qt/windows1252.h"
-#include "shellapi.h"
 
 namespace carrier {
 namespace {
@@ -104,15 +103,15 @@ QWidget* edit_control(QWidget* parent, const ControlTemplate& control)
 
 }  // namespace
 
-DialogWindow::DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent)
-    : QDialog(parent, window_flags(dialog)), owner_(owner), template_(dialog)
+DialogWindow::DialogWindow(std::unique_ptr<WindowClient> client, const DialogTemplate& dialog, QWidget* parent)
+    : QDialog(parent, window_flags(dialog)), client_(std::move(client)), template_(dialog)
 {
     const QFont font = dialog_font(dialog);
     setFont(font);
     units_ = base_units(font);
     setWindowTitle(QString::fromUtf8(dialog.caption));
-    const QRect client = map_dialog_rect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
-    setFixedSize(client.size());
+    const QRect client_area = map_dialog_rect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
+    setFixedSize(client_area.size());
     new WindowStateGuard(*this, (dialog.style & WS_MINIMIZEBOX) != 0);
     if ((dialog.style & WS_SYSMENU) == 0) {
         // Without a system menu the caption shows no icon either.
@@ -167,7 +166,8 @@ void DialogWindow::describe_buttons_by_their_fields()
 
 void describe_coming_path(QWidget* button, const QString& path)
 {
-    auto* field = button != nullptr ? qobject_cast<QLineEdit*>(button->property(filled_field).value<QObject*>()) : nullptr;
+    auto* field =
+        button != nullptr ? qobject_cast<QLineEdit*>(button->property(filled_field).value<QObject*>()) : nullptr;
     if (field == nullptr) return;
     describe_by_field(*button, *field, path);
     // As the field says once the program has had its say, whatever it did
@@ -200,7 +200,7 @@ QWidget* DialogWindow::create_control(const ControlTemplate& control)
             button->setDefault((control.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
             const int id = control.id;
             connect(button, &QPushButton::clicked, this,
-                    [this, id] { owner_.SendMessage(WM_COMMAND, static_cast<WPARAM>(id), 0); });
+                    [this, id] { client_->handle(WM_COMMAND, static_cast<WPARAM>(id), 0); });
             widget = button;
         }
         break;
@@ -293,36 +293,46 @@ void DialogWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void DialogWindow::dropEvent(QDropEvent* event)
 {
-    DropInfo drop;
+    std::vector<std::string> files;
     for (const QUrl& url : event->mimeData()->urls())
         // The bytes the URL names, also where they are not valid UTF-8.
-        drop.files.push_back(
-            url.isLocalFile() ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()
-                              : std::string());
+        files.push_back(url.isLocalFile()
+                            ? QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString()
+                            : std::string());
     const QPoint at = event->position().toPoint();
-    drop.point = CPoint{at.x(), at.y()};
     event->acceptProposedAction();
-    owner_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&drop), 0);
+    client_->drop(files, at.x(), at.y());
 }
 
 void DialogWindow::reject()
 {
     // Escape: the platform's IDCANCEL command, which the dialog handles.
-    owner_.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    client_->handle(WM_COMMAND, IDCANCEL, 0);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
 {
     // The close box and Alt+F4 are the system command Close.
     event->ignore();
-    if (isVisible()) owner_.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (isVisible()) client_->handle(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void DialogWindow::paintEvent(QPaintEvent* event)
 {
     painting_ = event;
-    owner_.SendMessage(WM_PAINT, 0, 0);
+    client_->handle(WM_PAINT, 0, 0);
     painting_ = nullptr;
+}
+
+void DialogWindow::initialise()
+{
+    if (!client_->initialise()) return;
+    for (const ControlTemplate& control : template_.controls) {
+        if ((control.style & WS_TABSTOP) != 0) {
+            this->control(control.id)->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void DialogWindow::paint_default()
@@ -341,7 +351,7 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void DialogWindow::open_system_menu(QPoint at)
 {
-    CMenu* system_menu = owner_.GetSystemMenu(FALSE);
+    const CMenu* system_menu = client_->system_menu();
     if (system_menu == nullptr) return;
     QMenu menu(this);
     for (const CMenu::Item& item : system_menu->Items()) {
@@ -352,8 +362,7 @@ void DialogWindow::open_system_menu(QPoint at)
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setData(item.id);
     }
-    if (QAction* chosen = menu.exec(at); chosen != nullptr)
-        owner_.SendMessage(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
+    if (QAction* chosen = menu.exec(at); chosen != nullptr) client_->handle(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
@@ -367,7 +376,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
     }
     if (event->key() == Qt::Key_F1) {
         // Help is a command like any other: the dialog routes it on to the application.
-        owner_.SendMessage(WM_COMMAND, ID_HELP, 0);
+        client_->handle(WM_COMMAND, ID_HELP, 0);
         return;
     }
     QDialog::keyPressEvent(event);

@@ -1,23 +1,29 @@
 // SPDX-License-Identifier: MIT
 // The Qt widget that carries a CDialog: built control by control from the
-// dialog template, forwarding what happens to the dialog's message map.
+// dialog template, forwarding what the framework's message maps bind to a
+// WindowClient.
 #pragma once
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 #include "qt/dialog_units.h"
 #include "resources.h"
+#include "window_client.h"
 
-class CWnd;
 class QPaintEvent;
 
 namespace carrier {
 
 class DialogWindow : public QDialog {
 public:
-    DialogWindow(CWnd& owner, const DialogTemplate& dialog, QWidget* parent);
+    DialogWindow(std::unique_ptr<WindowClient> client, const DialogTemplate& dialog, QWidget* parent);
+
+    // As the dialog manager's WM_INITDIALOG: the client initialises the
+    // dialog, and the focus goes to the first tab stop where it says so.
+    void initialise();
 
     // Ends the modal loop with `result`.
     void end(int result) { done(result); }
@@ -47,7 +53,7 @@ private:
     void describe_buttons_by_their_fields();
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
-    CWnd& owner_;
+    std::unique_ptr<WindowClient> client_;
     const DialogTemplate& template_;
     BaseUnits units_;
     std::vector<std::pair<const ControlTemplate*, QWidget*>> controls_;

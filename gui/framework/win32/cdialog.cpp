@@ -3,7 +3,6 @@
 // in-memory template and runs its modal loop.
 #include "cdialog.h"
 
-#include <functional>
 #include <memory>
 #include <utility>
 
@@ -15,28 +14,6 @@
 #include "win32/native.h"
 
 namespace {
-
-// What the dialog procedure hands on reaches the window's message map.
-class MessageMapRouting : public carrier::WindowClient {
-public:
-    MessageMapRouting(CWnd& window, std::function<bool()> initialise)
-        : window_(window), initialise_(std::move(initialise))
-    {}
-    bool initialise() override { return initialise_(); }
-    std::intptr_t handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override
-    {
-        return window_.SendMessage(message, wParam, lParam);
-    }
-    void drop(const std::vector<std::string>& files, int x, int y) override
-    {
-        const DropInfo dropped{files, CPoint{x, y}};
-        window_.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(&dropped), 0);
-    }
-
-private:
-    CWnd& window_;
-    std::function<bool()> initialise_;
-};
 
 HWND owner_window(CWnd* parent, const CWnd* dialog)
 {
@@ -55,10 +32,9 @@ bool CDialog::BuildWindow(UINT templateId)
     for (const ControlTemplate& control : dialog->controls)
         if (control.encoding == TextEncoding::windows1252) windows1252_fields.push_back(control.id);
     // The platform puts the focus on the first tab stop when this says so.
-    auto routing = std::make_unique<MessageMapRouting>(*this, [this] { return OnInitDialog() != FALSE; });
-    m_window = std::make_unique<carrier::DialogWindow>(std::move(routing), *dialog,
-                                                       carrier::dialog_template_words(*dialog),
-                                                       std::move(windows1252_fields));
+    m_window = std::make_unique<carrier::DialogWindow>(
+        carrier::message_map_client(*this, [this] { return OnInitDialog() != FALSE; }), *dialog,
+        carrier::dialog_template_words(*dialog), std::move(windows1252_fields));
     return true;
 }
 

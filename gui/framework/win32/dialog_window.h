@@ -9,23 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "../window_client.h"  // by its path: this folder sees none of the framework's headers
 #include "carrier_types.h"
 
 struct DialogTemplate;
 
 namespace carrier {
-
-// The framework's side of a dialog window.
-class WindowClient {
-public:
-    virtual ~WindowClient() = default;
-    // WM_INITDIALOG: true to put the focus on the first tab stop.
-    virtual bool initialise() = 0;
-    // A message that a message map may bind, with what the handler returned.
-    virtual std::intptr_t handle(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) = 0;
-    // WM_DROPFILES: the files (UTF-8) and where they were dropped, in client pixels.
-    virtual void drop(const std::vector<std::string>& files, int x, int y) = 0;
-};
 
 class DialogWindow {
 public:
