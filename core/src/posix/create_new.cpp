@@ -49,7 +49,8 @@ int create_through_link(const char* path, const struct stat& source, std::span<c
         // a file that is open already): looked at again as an existing file.
         return is_same_file(made, source) ? same_file : start_over;
     else
-        // The signals are held back: no waiting for another's lock.
+        // Signals are held back here, so the rewrite must not wait for
+        // another's lock.
         result = replace_regular(fd, path, made, contents, false);
     if (result != ok && fd) remove_created(fd.get(), path);
     return result;

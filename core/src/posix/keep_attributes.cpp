@@ -103,9 +103,9 @@ bool copy_access_acl(int fd, int old_fd)
 bool no_modes_here(int error) { return error == ENOSYS || error == ENOTSUP || error == EPERM; }
 
 // Gives the file open as `fd` the permission bits `mode`. Where the file
-// system has none to set, every file there shows the same bits: the new
-// file is then as the old one was, if its bits are those asked for, as
-// "cp" leaves it; other bits cannot be kept, and that fails.
+// system has no modes to set, all its files show the same bits: that is a
+// success where they are the bits asked for (as cp accepts it), and a
+// failure otherwise.
 bool set_mode(int fd, mode_t mode)
 {
     if (::fchmod(fd, mode) == 0) return true;
@@ -122,9 +122,9 @@ Carried carry_over(int fd, int old_fd, const struct stat& old)
     if (::fstat(fd, &now) != 0) return Carried::failed;
     if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
         return Carried::owner_lost;
-    // Setting a user attribute needs write permission, which the file made
-    // with none lacks; its owner alone gets it until the final bits (where
-    // the file system has modes to set).
+    // Setting a user attribute needs write permission, which the file,
+    // made with none, lacks: its owner gets it until the final bits are set
+    // (where the file system has modes).
     if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) || !copy_extended_attributes(fd, old_fd) ||
         !copy_access_acl(fd, old_fd))
         return Carried::failed;

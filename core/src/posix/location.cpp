@@ -65,10 +65,10 @@ bool locate(int fd, const char* path, Location& where)
            ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
 }
 
-// Only a folder that finds a file under the swapped spelling too is
-// listed, and there a name that the listing does not hold as given is
-// another's spelling (file numbers do not tell: a FUSE file system may
-// number one file anew for each).
+// The folder is listed only where the swapped spelling finds a file too.
+// There, a name that the listing does not hold exactly is another spelling
+// of a stored name. File numbers cannot tell: a FUSE file system may number
+// one file anew under each spelling.
 std::string stored_spelling(int folder, const std::string& name)
 {
     const std::string swapped = swapped_case(name);
@@ -112,8 +112,8 @@ bool sticky_folder_refuses(int fd, const char* path, const struct stat& file)
     return level >= 1 && ((folder.st_mode & S_IWOTH) != 0 || (level >= 2 && (folder.st_mode & S_IWGRP) != 0));
 }
 
-// The kernel refused to open an existing destination (permission, link
-// protection, a loop, a folder). Naming the source itself still says so.
+// Even where the kernel refused to open it, a path that names the source
+// is reported as the source.
 int refusal(const char* path, const struct stat& source)
 {
     struct stat named {};

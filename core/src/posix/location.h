@@ -36,9 +36,9 @@ bool still_named(const char* path, int fd);
 // The spelling under which `folder` holds the existing `name`: the name
 // itself, but in a folder that does not tell cases apart (vfat, exFAT,
 // ntfs-3g, an ext4 casefold folder), where `name` may be another spelling
-// of the stored one. A rename over `name` would put the given spelling in
-// place; "> name" keeps the stored one, and so does a replacement renamed
-// over this (ASCII letters only).
+// of the stored one. A rename over `name` would store the given spelling,
+// where "> name" keeps the stored one; a replacement renamed over the
+// returned spelling keeps it too. Only ASCII letters are compared.
 std::string stored_spelling(int folder, const std::string& name);
 
 // Whether the kernel would refuse "> path" for the regular file or FIFO open

@@ -101,8 +101,8 @@ Named named_file(const char* path)
         char target[PATH_MAX];
         const ssize_t length = ::readlinkat(folder.get(), step.name.c_str(), target, sizeof target);
         if (length < 0 && errno == EINVAL) {
-            // Not a link, as the kernel says of any other file; believed
-            // only where the file's own status agrees.
+            // EINVAL: the kernel says the file is no link. Believed only
+            // where the file's own status agrees.
             struct stat status {};
             if (::fstatat(folder.get(), step.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
                 !S_ISLNK(status.st_mode))

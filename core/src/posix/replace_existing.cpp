@@ -45,9 +45,11 @@ int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std:
                     bool may_wait)
 {
     Location where;
-    // The rewrite checks the name itself, once it holds the lock.
+    // Where the file cannot be found, the rewrite checks the name itself
+    // once it holds the lock.
     if (!locate(fd.get(), path, where)) return rewrite_in_place(fd, path, contents, may_wait);
-    // Renamed or removed since it was opened: what the name leads to now.
+    // Renamed or removed since it was opened: start over with what the name
+    // leads to now.
     if (!still_named(path, fd.get())) return start_over;
     switch (try_replacement(fd, where, old, contents)) {
     case Fallback::none: return ok;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The small file operations that every way of writing the destination uses:
-// what a handle is, whole writes, and the files of a
-// conversion's own beside the destination.
+// what a handle is, whole writes, and the conversion's own files beside the
+// destination.
 #pragma once
 
 #include <windows.h>

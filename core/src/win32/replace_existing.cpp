@@ -30,10 +30,10 @@ int replace_regular(Handle& destination, const FileIdentity& expected, std::span
     destination.close();
 
     const HeldConsoleEvents held;
-    // Still the file that was checked, or the conversion starts over; and
-    // replaceable, unless another program holds it open without letting
-    // it be deleted: then it is written in place, as a shell's "> file"
-    // would, and no replacement is tried that could leave a copy behind.
+    // The name must still lead to the file that was checked, or the
+    // conversion starts over. Where another program holds the file open
+    // without letting it be deleted, it is written in place, as a shell's
+    // "> file" would; no replacement is tried that could leave a copy.
     Handle again(CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -45,8 +45,8 @@ int replace_regular(Handle& destination, const FileIdentity& expected, std::span
     if (!still_named(again.get(), expected)) return start_over;
     again.close();
     // In a folder that tells names apart by case, a replacement by name
-    // would find the other file once the old one has moved: the new file is
-    // renamed over this one, the name that was opened.
+    // could find the other spelling once the old file has moved: the new
+    // file is renamed over the name that was opened instead.
     if (may_have_case_twin(target)) return fresh.rename_over(target);
     DWORD error = NO_ERROR;
     const int result = fresh.replace(target, error);

@@ -14,10 +14,10 @@ namespace kabo {
 // Returns ok or destination_unwritable.
 int write_through(HANDLE file, std::span<const unsigned char> contents);
 
-// The old file rewritten through `file` where it cannot be replaced: room
-// for the new contents first, so that a full disk changes nothing, and given
-// back where the rewrite fails before its first byte; later failures leave
-// it part new, part old. Returns ok or destination_unwritable.
+// Rewrites the old file through `file` where it cannot be replaced. Room for
+// the new contents is taken first, so that a full disk changes nothing, and
+// given back where the rewrite fails before its first byte; a later failure
+// leaves it part new, part old. Returns ok or destination_unwritable.
 int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents);
 
 }  // namespace kabo
