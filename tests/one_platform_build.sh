@@ -16,6 +16,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 copy_source "$source_dir" "$work"
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
+  tests/support/win32
   gui/tests/win32 windows
   cmake/windows-x86_64.cmake)
 linux_folders=(core/src/posix core/tests/posix cli/posix cli/tests/posix gui/framework/qt debian)

@@ -24,6 +24,7 @@ if(BUILD_TESTING)
   # Names that hold a lone surrogate, which no argument from Linux carries.
   add_executable(with_lone_surrogate tests/win32/with_lone_surrogate.cpp)
   target_link_options(with_lone_surrogate PRIVATE -municode -static)
+  target_link_libraries(with_lone_surrogate PRIVATE kabo_test_child_process)
   add_test(NAME Windows.ConsoleConverterKeepsItsPromises
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/console_test.sh $<TARGET_FILE_DIR:bmpkabo>
       ${PROJECT_SOURCE_DIR}/examples $<TARGET_FILE:with_lone_surrogate> ${KABO_LINUX_CONVERTER})
@@ -37,6 +38,7 @@ if(BUILD_TESTING)
   target_link_options(kabo_faults PRIVATE -static)
   add_executable(with_faults tests/win32/with_faults.cpp)
   target_link_options(with_faults PRIVATE -municode -static)
+  target_link_libraries(with_faults PRIVATE kabo_test_child_process)
   add_test(NAME Windows.EveryFailedFileCallKeepsEveryPromise
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/fault_sweep.sh $<TARGET_FILE:with_faults>
       $<TARGET_FILE:kabo_faults> $<TARGET_FILE:bmpkabo>)
@@ -50,6 +52,7 @@ if(BUILD_TESTING)
   # Conversions at once onto one name, started together by a starter.
   add_executable(racers tests/win32/racers.cpp)
   target_link_options(racers PRIVATE -municode -static)
+  target_link_libraries(racers PRIVATE kabo_test_child_process)
   add_test(NAME Windows.RacingConversionsEndAsOnLinux
     COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/race_test.sh $<TARGET_FILE:racers> $<TARGET_FILE:bmpkabo>)
   set_tests_properties(Windows.RacingConversionsEndAsOnLinux PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 600)

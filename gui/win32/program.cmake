@@ -93,7 +93,7 @@ if(BUILD_TESTING)
   set_tests_properties(Windows.DialogsAsTheDialogManagerBuildsThem PROPERTIES SKIP_RETURN_CODE 77)
 
   add_executable(kabo_en_driver tests/win32/driver.cpp)
-  target_link_libraries(kabo_en_driver PRIVATE kabo_win32_probe)
+  target_link_libraries(kabo_en_driver PRIVATE kabo_win32_probe kabo_test_child_process)
   target_link_options(kabo_en_driver PRIVATE -municode -static)
   add_test(NAME Windows.DialogProgramAsAUserMeetsIt
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/harness/wine_display.sh

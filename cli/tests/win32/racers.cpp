@@ -7,9 +7,11 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "command_line.h"
 
 using kabo_test::quoted;
@@ -23,28 +25,17 @@ int wmain(int argc, wchar_t** argv)
     const int count = static_cast<int>(std::wcstol(argv[1], nullptr, 10));
     std::wstring command;
     for (int i = 2; i < argc; ++i) command += (i > 2 ? L" " : L"") + quoted(argv[i]);
-    std::vector<PROCESS_INFORMATION> racers;
+    std::vector<std::unique_ptr<kabo_test::ChildProcess>> racers;
     for (int i = 0; i < count; ++i) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        std::wstring line = command;
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                           &process) == FALSE) {
+        auto racer = std::make_unique<kabo_test::ChildProcess>();
+        if (!racer->start(command, true, CREATE_SUSPENDED)) {
             std::fprintf(stderr, "racers: cannot start the program (error %lu)\n", GetLastError());
-            for (const PROCESS_INFORMATION& started : racers) TerminateProcess(started.hProcess, 125);
+            for (const auto& started : racers) TerminateProcess(started->process(), 125);
             return 125;
         }
-        racers.push_back(process);
+        racers.push_back(std::move(racer));
     }
-    for (const PROCESS_INFORMATION& racer : racers) ResumeThread(racer.hThread);
-    for (const PROCESS_INFORMATION& racer : racers) {
-        WaitForSingleObject(racer.hProcess, INFINITE);
-        DWORD status = 0;
-        GetExitCodeProcess(racer.hProcess, &status);
-        std::printf("%lu\n", status);
-        CloseHandle(racer.hThread);
-        CloseHandle(racer.hProcess);
-    }
+    for (const auto& racer : racers) ResumeThread(racer->thread());
+    for (const auto& racer : racers) std::printf("%d\n", racer->wait());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "command_line.h"
 
 namespace {
@@ -75,23 +76,15 @@ int wmain()
     std::wstring command;
     for (int i = next + 1; i < count; ++i) command += (command.empty() ? L"" : L" ") + quoted(arguments[i]);
 
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr, &startup,
-                       &child) == FALSE)
-        return refuse("cannot start the program");
-    if (!load_into(child.hProcess, dll)) {
-        TerminateProcess(child.hProcess, 125);
+    kabo_test::ChildProcess child;
+    if (!child.start(command, true, CREATE_SUSPENDED)) return refuse("cannot start the program");
+    if (!load_into(child.process(), dll)) {
+        TerminateProcess(child.process(), 125);
         return refuse("cannot load the DLL into the program");
     }
-    ResumeThread(child.hThread);
-    WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD status = 125;
-    GetExitCodeProcess(child.hProcess, &status);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
+    ResumeThread(child.thread());
+    const int status = child.wait();
     if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
     LocalFree(arguments);
-    return static_cast<int>(status);
+    return status;
 }

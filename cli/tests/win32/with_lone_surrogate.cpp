@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "child_process.h"
 #include "command_line.h"
 
 int wmain(int argc, wchar_t** argv)
@@ -25,18 +26,10 @@ int wmain(int argc, wchar_t** argv)
             if (c == L'?') c = static_cast<wchar_t>(0xD800);
         line += (i > 1 ? L" " : L"") + kabo_test::quoted(argument);
     }
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started{};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &started) ==
-        FALSE) {
+    kabo_test::ChildProcess program;
+    if (!program.start(line, true)) {
         std::fprintf(stderr, "with_lone_surrogate: cannot start the program (error %lu)\n", GetLastError());
         return 125;
     }
-    WaitForSingleObject(started.hProcess, INFINITE);
-    DWORD status = 125;
-    GetExitCodeProcess(started.hProcess, &status);
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-    return static_cast<int>(status);
+    return program.wait();
 }

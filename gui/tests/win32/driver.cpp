@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "child_process.h"
 #include "platform_probe.h"
 
 namespace {
@@ -95,11 +96,16 @@ bool press(const std::string& name)
         inputs.push_back(key(virtual_key, false));
         inputs.push_back(key(virtual_key, true));
     };
-    if (name == "tab") tap(VK_TAB);
-    else if (name == "space") tap(VK_SPACE);
-    else if (name == "return") tap(VK_RETURN);
-    else if (name == "escape") tap(VK_ESCAPE);
-    else if (name == "up") tap(VK_UP);
+    if (name == "tab")
+        tap(VK_TAB);
+    else if (name == "space")
+        tap(VK_SPACE);
+    else if (name == "return")
+        tap(VK_RETURN);
+    else if (name == "escape")
+        tap(VK_ESCAPE);
+    else if (name == "up")
+        tap(VK_UP);
     else if (name == "alt+space") {
         inputs.push_back(key(VK_MENU, false));
         tap(VK_SPACE);
@@ -152,21 +158,14 @@ int wmain(int argc, wchar_t** argv)
     }
     if (command == L"run" || held != INVALID_HANDLE_VALUE) {
         std::wstring line = held != INVALID_HANDLE_VALUE ? std::wstring(argv[3]) : title;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION started{};
-        if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started) ==
-            FALSE) {
+        kabo_test::ChildProcess started;
+        if (!started.start(line, false)) {
             std::fprintf(stderr, "driver: cannot start %s\n", utf8(line).c_str());
             return 125;
         }
-        WaitForSingleObject(started.hProcess, INFINITE);
-        DWORD status = 125;
-        GetExitCodeProcess(started.hProcess, &status);
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
+        const int status = started.wait();
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
-        return static_cast<int>(status);
+        return status;
     }
     if (command == L"wait") return find_or_fail(title) != nullptr ? 0 : 1;
     if (command == L"gone") return wait_for([&] { return shown(title) == nullptr; }) ? 0 : 1;
