@@ -3,7 +3,7 @@
 # for the fault sweeps of every platform. Sourced, not run.
 #
 # broken_promises STATUS prints what one run of the converter broke, and
-# nothing where it kept every promise:
+# nothing where it kept every promise (judge counts the runs):
 #   - it ended of its own (a status below 125: no signal, no crash, no
 #     starter that could not start it);
 #   - with status 0, what it wrote is the whole database, but for its dates,
@@ -49,4 +49,25 @@ broken_promises() {
   local text=${found[0]} more
   for more in "${found[@]:1}"; do text+="; $more"; done
   echo "$text"
+}
+
+# judge LABEL STATUS: counts one run with a fault in `injected`, and in
+# `held` where it kept every promise; else says what it broke.
+injected=0
+held=0
+judge() {
+  local fault
+  injected=$((injected + 1))
+  fault=$(broken_promises "$2")
+  if [ -n "$fault" ]; then
+    echo "FAULT $1: $fault"
+  else
+    held=$((held + 1))
+  fi
+}
+
+# sweep_result NAME: the counts, and success where every fault was held.
+sweep_result() {
+  echo "$1: $injected faults injected, $held held"
+  [ "$injected" -gt 0 ] && [ "$held" -eq "$injected" ]
 }

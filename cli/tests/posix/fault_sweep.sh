@@ -154,8 +154,6 @@ convert() {  # convert STRACE_ARGS...
   fi
 }
 
-injected=0
-held=0
 sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault point
   local scenario=$1 skipped=$2
   shift 2
@@ -186,14 +184,7 @@ sweep() {  # sweep SCENARIO SKIPPED_CALL [STRACE_ARGS...]: one run per fault poi
       prepare "$scenario"
       status=0
       convert -e trace="$calls" "${fixed[@]}" -e inject="$call:error=$error:when=$occurrence" || status=$?
-      injected=$((injected + 1))
-      local fault
-      fault=$(broken_promises "$status")
-      if [ -n "$fault" ]; then
-        echo "FAULT $scenario: $call #$occurrence $error: $fault"
-      else
-        held=$((held + 1))
-      fi
+      judge "$scenario: $call #$occurrence $error" "$status"
     done
   done <<<"$points"
 }
@@ -232,5 +223,4 @@ else
   echo "skipped the owner, ACL and rewrite-in-place sweeps: they need root"
 fi
 
-echo "fault sweep: $injected faults injected, $held held"
-[ "$injected" -gt 0 ] && [ "$held" -eq "$injected" ]
+sweep_result "fault sweep"

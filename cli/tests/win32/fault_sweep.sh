@@ -45,8 +45,6 @@ old_destination_kept() {
   diff -r "$work/case" "$work/old" >/dev/null || { [[ $scenario = held_* ]] && [ "$writing" = 1 ]; }
 }
 
-injected=0
-held=0
 sweep() {  # sweep SCENARIO: one run per fault point
   local scenario=$1
   prepare "$scenario"
@@ -73,14 +71,7 @@ sweep() {  # sweep SCENARIO: one run per fault point
       prepare "$scenario"
       status=0
       convert KABO_FAULT="$call:$occurrence:$error" || status=$?
-      injected=$((injected + 1))
-      local fault
-      fault=$(broken_promises "$status")
-      if [ -n "$fault" ]; then
-        echo "FAULT $scenario: $call #$occurrence error $error: $fault"
-      else
-        held=$((held + 1))
-      fi
+      judge "$scenario: $call #$occurrence error $error" "$status"
     done
   done <<<"$points"
 }
@@ -88,5 +79,4 @@ sweep() {  # sweep SCENARIO: one run per fault point
 for scenario in new replace case_twin held_growing held_shrinking held_sharing_delete; do
   sweep "$scenario"
 done
-echo "Windows fault sweep: $injected faults injected, $held held"
-[ "$injected" -gt 0 ] && [ "$held" -eq "$injected" ]
+sweep_result "Windows fault sweep"
