@@ -74,4 +74,19 @@ bool exists(const std::filesystem::path& path)
     return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
+void change_meanwhile(Meanwhile change, const std::filesystem::path& name, const std::filesystem::path& moved,
+                      const Bytes& other)
+{
+    switch (change) {
+    case Meanwhile::nothing: break;
+    case Meanwhile::renamed_and_taken:
+        std::filesystem::rename(name, moved);
+        write_file(name, other);
+        break;
+    case Meanwhile::removed:
+        if (!std::filesystem::remove(name)) throw std::runtime_error("nothing to remove at " + name.string());
+        break;
+    }
+}
+
 }  // namespace kabo_test

@@ -36,4 +36,11 @@ void write_file(const std::filesystem::path& path, const Bytes& contents);
 Bytes read_file(const std::filesystem::path& path);
 bool exists(const std::filesystem::path& path);  // also a dangling symbolic link
 
+// What another program does to a name once the converter has opened it:
+// nothing; renames the file to `moved` and puts a file holding `other` in
+// its place; or removes it.
+enum class Meanwhile { nothing, renamed_and_taken, removed };
+void change_meanwhile(Meanwhile change, const std::filesystem::path& name, const std::filesystem::path& moved,
+                      const Bytes& other);
+
 }  // namespace kabo_test

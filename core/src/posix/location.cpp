@@ -112,8 +112,6 @@ bool sticky_folder_refuses(int fd, const char* path, const struct stat& file)
     return level >= 1 && ((folder.st_mode & S_IWOTH) != 0 || (level >= 2 && (folder.st_mode & S_IWGRP) != 0));
 }
 
-// Even where the kernel refused to open it, a path that names the source
-// is reported as the source.
 int refusal(const char* path, const struct stat& source)
 {
     struct stat named {};

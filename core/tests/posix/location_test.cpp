@@ -18,6 +18,7 @@
 
 namespace {
 
+using kabo_test::Meanwhile;
 using kabo_test::pattern;
 using kabo_test::TempDir;
 using kabo_test::write_file;
@@ -28,9 +29,6 @@ struct stat status_of(const std::string& path)
     EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
     return status;
 }
-
-// What another program does to the name once the converter has opened it.
-enum class Meanwhile { nothing, renamed_and_taken, removed };
 
 struct NamedCase {
     Meanwhile meanwhile;
@@ -45,14 +43,7 @@ TEST_P(StillNamed, OnlyWhileTheNameLeadsToTheFile)
     write_file(dir / "ring.pdb", pattern(30));
     const kabo::UniqueFd fd(::open((dir / "ring.pdb").c_str(), O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(fd);
-    switch (GetParam().meanwhile) {
-    case Meanwhile::nothing: break;
-    case Meanwhile::renamed_and_taken:
-        ASSERT_EQ(::rename((dir / "ring.pdb").c_str(), (dir / "moved.pdb").c_str()), 0);
-        write_file(dir / "ring.pdb", pattern(5));
-        break;
-    case Meanwhile::removed: ASSERT_EQ(::unlink((dir / "ring.pdb").c_str()), 0); break;
-    }
+    kabo_test::change_meanwhile(GetParam().meanwhile, dir / "ring.pdb", dir / "moved.pdb", pattern(5));
     EXPECT_EQ(kabo::still_named((dir / "ring.pdb").c_str(), fd.get()), GetParam().still_named);
 }
 

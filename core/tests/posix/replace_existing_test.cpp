@@ -20,13 +20,11 @@
 namespace {
 
 using kabo_test::Bytes;
+using kabo_test::Meanwhile;
 using kabo_test::pattern;
 using kabo_test::read_file;
 using kabo_test::TempDir;
 using kabo_test::write_file;
-
-// What another program does to the name once the converter has opened it.
-enum class Meanwhile { nothing, renamed_and_taken, removed };
 
 struct NameCase {
     Meanwhile meanwhile;
@@ -47,14 +45,7 @@ TEST_P(ReplaceExisting, OnlyWhileTheNameLeadsToTheFile)
     ASSERT_TRUE(opened);
     struct stat source {};
     ASSERT_EQ(::stat((dir / "ring.mid").c_str(), &source), 0);
-    switch (GetParam().meanwhile) {
-    case Meanwhile::nothing: break;
-    case Meanwhile::renamed_and_taken:
-        ASSERT_EQ(::rename(path.c_str(), (dir / "moved.pdb").c_str()), 0);
-        write_file(path, other);
-        break;
-    case Meanwhile::removed: ASSERT_EQ(::unlink(path.c_str()), 0); break;
-    }
+    kabo_test::change_meanwhile(GetParam().meanwhile, path, dir / "moved.pdb", other);
     const Bytes database = pattern(500);
     EXPECT_EQ(kabo::write_existing(opened, path.c_str(), false, source, database), GetParam().result);
     switch (GetParam().meanwhile) {

@@ -16,9 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using kabo_test::Bytes;
-
-// What another program does to the name once the converter has opened it.
-enum class Meanwhile { nothing, renamed_and_taken, removed };
+using kabo_test::Meanwhile;
 
 struct NameCase {
     Meanwhile meanwhile;
@@ -36,14 +34,7 @@ TEST_P(ReplaceExisting, OnlyWhileTheNameLeadsToTheFile)
                                                FILE_ATTRIBUTE_NORMAL, nullptr));
     const kabo::FileIdentity source_identity = kabo::identity_of(source_file.get());
     const Bytes other{'o', 't', 'h', 'e', 'r'};
-    switch (GetParam().meanwhile) {
-    case Meanwhile::nothing: break;
-    case Meanwhile::renamed_and_taken:
-        ASSERT_TRUE(MoveFileW(destination.c_str(), (folder / "moved.pdb").c_str()));
-        kabo_test::write_file(destination, other);
-        break;
-    case Meanwhile::removed: ASSERT_TRUE(DeleteFileW(destination.c_str())); break;
-    }
+    kabo_test::change_meanwhile(GetParam().meanwhile, destination, folder / "moved.pdb", other);
     const Bytes database = kabo_test::pattern(500);
     EXPECT_EQ(kabo::write_existing(opened, source_identity, database), GetParam().result);
     opened.close();
