@@ -14,5 +14,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Wine turns Windows names into Linux ones in the character set of the
 # locale; without one (no LANG, as in many build jobs) a name outside ASCII
 # cannot be made, so the tests run in a UTF-8 locale of their own, whatever
-# the caller's.
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=C.UTF-8 wine)
+# the caller's; Wine never sees TMPDIR (Wine 10 aborts where it is set).
+set(CMAKE_CROSSCOMPILING_EMULATOR env -u TMPDIR LC_ALL=C.UTF-8 wine)

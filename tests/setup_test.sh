@@ -13,7 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir -p "$work/project/debian" "$work/project/tools" "$work/bin" "$work/tmp"
-cp "$repo/tools/setup.sh" "$work/project/tools/"
+cp "$repo/tools/setup.sh" "$repo/tools/wine.sh" "$work/project/tools/"
 # Build-Depends that no machine has, so that the set-up installs.
 cat >"$work/project/debian/control" <<'EOF'
 Source: kabo-setup-test
@@ -66,16 +66,40 @@ cat >"$work/granting-sudo" <<'EOF'
 [ "$1" = -v ] && exit 0
 exec "$@"
 EOF
-chmod 755 "$work/bin/apt-get" "$work/refusing-sudo" "$work/granting-sudo"
+# apt-config as on a system that keeps its archive in the file named by
+# KABO_STUB_SOURCES: Debian 13's deb822 file or Debian 12's sources.list.
+mkdir -p "$work/apt/sources.list.d"
+printf 'Types: deb\nSuites: trixie\n' >"$work/apt/sources.list.d/debian.sources"
+printf 'deb http://deb.debian.org/debian bookworm main\n' >"$work/apt/sources.list"
+cat >"$work/bin/apt-config" <<EOF
+#!/bin/bash
+case "\$KABO_STUB_SOURCES" in
+  deb822) echo "list='$work/apt/none.list'"; echo "parts='$work/apt/sources.list.d/'" ;;
+  *) echo "list='$work/apt/sources.list'"; echo "parts='$work/apt/none.d/'" ;;
+esac
+EOF
+# wineboot that Wine 10 aborts, or that fails; wineserver has nothing to do.
+cat >"$work/bin/wineboot" <<'EOF'
+#!/bin/bash
+echo "wine: created the configuration directory '$WINEPREFIX'"
+[ "$KABO_STUB_WINE" = abort ] && { echo "free(): invalid pointer"; kill -ABRT $$; }
+exit 3
+EOF
+printf '#!/bin/bash\nexit 0\n' >"$work/bin/wineserver"
+chmod 755 "$work/bin/apt-get" "$work/bin/apt-config" "$work/bin/wineboot" "$work/bin/wineserver" \
+  "$work/refusing-sudo" "$work/granting-sudo"
 
 failures=0
-# case NAME SUDO APT TMPDIR STATUS LAST_LINE
+# case NAME SUDO APT TMPDIR STATUS LAST_LINE [STEP]: STEP (install_build_deps
+# unless given) with KABO_STUB_SOURCES and KABO_STUB_WINE as the caller sets them.
 case_() {
-  local name=$1 sudo=$2 apt=$3 tmp=$4 expected_status=$5 expected_line=$6 output status=0
+  local name=$1 sudo=$2 apt=$3 tmp=$4 expected_status=$5 expected_line=$6 step=${7:-install_build_deps}
+  local output status=0
   rm -f "$work/bin/sudo"
   [ "$sudo" = none ] || ln -s "$work/$sudo-sudo" "$work/bin/sudo"
   output=$(cd "$work/project" && env -i PATH="$work/bin" TMPDIR="$tmp" KABO_STUB_APT="$apt" \
-    "${run_as[@]}" bash -c '. tools/setup.sh; install_build_deps' 2>&1) || status=$?
+    KABO_STUB_SOURCES="${KABO_STUB_SOURCES:-list}" KABO_STUB_WINE="${KABO_STUB_WINE:-}" \
+    "${run_as[@]}" bash -c '. tools/setup.sh; . tools/wine.sh; '"$step" 2>&1) || status=$?
   local last
   last=$(printf '%s\n' "$output" | tail -n1)
   local left
@@ -92,7 +116,17 @@ chmod 1777 "$work/tmp"
 case_ no-sudo none works "$work/tmp" 1 "Set-up stopped: installing packages needs root: run this as root, or install sudo*"
 case_ refused-password refusing works "$work/tmp" 1 "Set-up stopped: sudo gave no root rights*"
 case_ no-network granting offline "$work/tmp" 1 "Set-up stopped: apt could not reach the package archive*"
-case_ package-not-found granting missing "$work/tmp" 1 "Set-up stopped: apt cannot find a package that KABO needs*"
+case_ package-not-found granting missing "$work/tmp" 1 \
+  "Set-up stopped: apt cannot find a package that KABO needs*check that $work/apt/sources.list has*"
+KABO_STUB_SOURCES=deb822 case_ package-not-found-deb822 granting missing "$work/tmp" 1 \
+  "Set-up stopped: apt cannot find a package*check that $work/apt/sources.list.d/debian.sources has*"
+# The Wine prefix: a wineboot that dies by a signal, or fails, stops the set-up.
+mkdir -m 1777 "$work/wine"
+prefix_step="export WINEPREFIX='$work/wine/prefix'; make_wine_prefix '$work/wine/wineboot.log'"
+KABO_STUB_WINE=abort case_ wineboot-aborts none works "$work/tmp" 1 \
+  "Set-up stopped: Wine could not make its prefix (wineboot --init was ended by SIGABRT*" "$prefix_step"
+case_ wineboot-fails none works "$work/tmp" 1 \
+  "Set-up stopped: Wine could not make its prefix (wineboot --init failed with status 3*" "$prefix_step"
 case_ disk-full granting full "$work/tmp" 1 "Set-up stopped: the disk is full*"
 case_ lock-held granting locked "$work/tmp" 1 "Set-up stopped: another program is installing packages*"
 case_ no-temporary-folder granting works "$work/tmp/none" 1 "Set-up stopped: no temporary file could be made*"

@@ -43,10 +43,24 @@ apt_offline+='|Connection timed out|Connection refused'
 apt_missing='Unable to locate package|has no installation candidate|Unable to satisfy|unmet dependencies'
 apt_missing+='|Unable to find a source package|is not available'
 
+# apt_sources_file: the file that names this system's archive, as apt
+# itself finds it: Debian 13 keeps it as debian.sources in sources.list.d
+# (deb822), Debian 12 as sources.list, either where a system was upgraded.
+apt_sources_file() {
+  local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d/
+  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d 2>/dev/null)" || true
+  if [ -e "${parts%/}/debian.sources" ] || ! grep -q '^[[:space:]]*deb' "$list" 2>/dev/null; then
+    echo "${parts%/}/debian.sources"
+  else
+    echo "$list"
+  fi
+}
+
 # apt_failed LOG_FD WHAT: shows the log's last lines, then the one line of
 # what to do that apt's words point to.
 apt_failed() {
-  local log=/dev/fd/$1 what=$2
+  local log=/dev/fd/$1 what=$2 release
+  release=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}") || release=
   echo "$what failed; what apt said last:" >&2
   tail -n 12 "$log" | sed 's/^/  /' >&2
   if grep -q -E "$apt_full" "$log"; then
@@ -57,8 +71,8 @@ apt_failed() {
     setup_stop "apt could not reach the package archive: check the network connection (or the proxy\
  in /etc/apt/apt.conf.d), then run this again."
   elif grep -q -E "$apt_missing" "$log"; then
-    setup_stop "apt cannot find a package that KABO needs: this is made for Debian 12 (bookworm);\
- check that /etc/apt/sources.list has bookworm main, then run this again."
+    setup_stop "apt cannot find a package that KABO needs: it is made for Debian 13 (trixie) and 12\
+ (bookworm); check that $(apt_sources_file) has ${release:-this release}'s main component, then run this again."
   else
     setup_stop "$what failed for the reason above; mend it, then run this again."
   fi

@@ -8,30 +8,11 @@ add_library(kabo_win32_calls STATIC
   framework/win32/dialog_window.cpp
   framework/win32/file_picker.cpp
   framework/win32/native.cpp
+  framework/win32/system_library.cpp
   framework/win32/wide.cpp)
 
-# comdlg32 and shell32 are loaded where they are first called (a pick, a
-# drop, names on the command line), not at every start: each comes with
-# the libraries it needs, together more time than the rest of a start.
-# Their import libraries, with dlltool's delay-loading thunks, are written
-# from the lists of calls beside this file.
-function(kabo_delay_loaded_library dll)
-  set(library ${CMAKE_CURRENT_BINARY_DIR}/delay-loaded/lib${dll}.a)
-  add_custom_command(OUTPUT ${library}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/delay-loaded
-    COMMAND ${CMAKE_DLLTOOL} --input-def ${CMAKE_CURRENT_SOURCE_DIR}/win32/${dll}.def --output-delaylib ${library}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/win32/${dll}.def
-    COMMENT "Writing the delay-loading import library of ${dll}.dll"
-    VERBATIM)
-  add_custom_target(${dll}_delay_loaded_import DEPENDS ${library})
-  add_library(${dll}_delay_loaded STATIC IMPORTED)
-  set_target_properties(${dll}_delay_loaded PROPERTIES IMPORTED_LOCATION ${library})
-  add_dependencies(${dll}_delay_loaded ${dll}_delay_loaded_import)
-endfunction()
-kabo_delay_loaded_library(comdlg32)
-kabo_delay_loaded_library(shell32)
-target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 comdlg32_delay_loaded shell32_delay_loaded delayimp
-  PRIVATE kabo_win32_text)
+# comdlg32 and shell32 are loaded on their first call (system_library.h).
+target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 PRIVATE kabo_win32_text)
 
 add_library(kabo_framework STATIC
   ${kabo_framework_shared_sources}

@@ -2,6 +2,10 @@
 # What every test session shares: where its files go, how its servers end
 # with it, and a deadline of its own. Sourced, not run.
 
+# A step that fails ends the script (set -e): it says which step and why
+# first, never a test that ends early without a word.
+trap 'scratch_status=$?; [[ $- != *e* ]] || echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: \"$BASH_COMMAND\" ended with status $scratch_status" >&2' ERR
+
 # scratch_dir: a new private folder for a session's files (runtime folder,
 # logs, the event trace), on a tmpfs where /dev/shm is one. On a disk that
 # another job keeps busy, the kernel stops every process that writes for

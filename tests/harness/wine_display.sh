@@ -9,6 +9,7 @@
 # own timeout would end it without its clean-up.
 set -euo pipefail
 . "$(dirname "$0")/scratch.sh"
+. "$(dirname "$0")/../../tools/wine.sh"
 command -v wine >/dev/null || { echo "skipped: wine is not installed (Debian package wine)"; exit 77; }
 command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed (Debian package xvfb)"; exit 77; }
 X_SESSION_DEADLINE=${WINE_DISPLAY_DEADLINE:-600} start_session
@@ -17,7 +18,7 @@ X_SESSION_DEADLINE=${WINE_DISPLAY_DEADLINE:-600} start_session
 prefix_dir=$(mktemp -d)
 xvfb_pid=
 finish() {
-  WINEPREFIX="$prefix_dir/prefix" TMPDIR="$prefix_dir/tmp" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix_dir/prefix" wine_end
   end_processes ${xvfb_pid:-}
   end_session
   rm -rf "$prefix_dir"
@@ -28,14 +29,12 @@ exec {displayfd}<> <(:)
 with_parent Xvfb -displayfd "$displayfd" -screen 0 1024x768x24 -nolisten tcp >"$session_dir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 read -r -t 30 -u "$displayfd" display || { echo "FAIL: Xvfb did not start: $(cat "$session_dir/xvfb.log")"; exit 1; }
-# Wine's server keeps its socket in the temporary folder: this one's own.
-mkdir "$prefix_dir/tmp"
+# Wine's server keeps its socket in a runtime folder of this session's own.
+wine_private_runtime "$prefix_dir/runtime"
 export DISPLAY=":$display" WINEPREFIX="$prefix_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
-  LANG=C.UTF-8 LC_ALL=C.UTF-8 TMPDIR="$prefix_dir/tmp"
+  LANG=C.UTF-8 LC_ALL=C.UTF-8
 unset WAYLAND_DISPLAY
-wineboot --init >"$session_dir/wineboot.log" 2>&1 ||
-  { echo "FAIL: wineboot: $(tail -5 "$session_dir/wineboot.log")"; exit 1; }
-wineserver -w
+wine_boot "$session_dir/wineboot.log" || { echo "FAIL: the Wine prefix: $wine_boot_failure"; exit 1; }
 status=0
 "$@" || status=$?
 exit "$status"

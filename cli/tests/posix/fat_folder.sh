@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # On a FAT file system through FUSE (fusefat), as phone storage is often
 # mounted: a file system without modes (chmod answers ENOSYS) that does not
-# tell cases apart. Replacing a database succeeds as "cp" would; a new one
+# tell cases apart, and on Debian 13 (fusefat 0.3) refuses renames over a
+# file. Replacing a database succeeds as "cp" would; a new one
 # is made; converting onto logo.pdb where LOGO.PDB is keeps the name
 # LOGO.PDB, as the shell's "> logo.pdb" keeps it. Skips, saying why, where
 # the tools are missing or the machine refuses the mount.
@@ -10,6 +11,9 @@
 # usage: fat_folder.sh MIDIKABO
 set -euo pipefail
 converter=$1
+# mkfs.vfat is a system tool: in /usr/sbin, which an ordinary user's PATH
+# does not name.
+PATH=$PATH:/usr/sbin:/sbin
 for tool in fusefat:fusefat mkfs.vfat:dosfstools; do
   command -v "${tool%%:*}" >/dev/null || { echo "skipped: ${tool%%:*} is not installed (Debian package ${tool#*:})"; exit 77; }
 done

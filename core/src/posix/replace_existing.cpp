@@ -36,6 +36,9 @@ Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct
     const int error = next.replace(where.name, old, stored_spelling(where.folder.get(), where.name));
     if (error == 0) return Fallback::none;
     if (error == ESTALE) return Fallback::start_over;
+    // A file system that refuses to rename over a file (Debian 13's fusefat)
+    // says so with EEXIST, which means nothing else for a file's name.
+    if (error == EEXIST) return Fallback::rewrite;
     return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
 }
 

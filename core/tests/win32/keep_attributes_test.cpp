@@ -18,7 +18,6 @@ using KeepAttributes = kabo_test::BitmapAndOldDestination;
 TEST_F(KeepAttributes, ReplacedKeepsAttributesAndCreationTime)
 {
     const std::wstring name = destination.wstring();
-    ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     FILETIME created{};
     created.dwHighDateTime = 0x01d00000;  // in 2014
     {
@@ -28,8 +27,11 @@ TEST_F(KeepAttributes, ReplacedKeepsAttributesAndCreationTime)
         ASSERT_TRUE(SetFileTime(file, &created, nullptr, nullptr));
         CloseHandle(file);
     }
+    // After the time: Wine 10's SetFileTime drops the hidden attribute.
+    ASSERT_TRUE(SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     WIN32_FILE_ATTRIBUTE_DATA before{};
     ASSERT_TRUE(GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &before));
+    ASSERT_EQ(before.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN, DWORD{FILE_ATTRIBUTE_HIDDEN});
     const bool keeps_creation_times = before.ftCreationTime.dwHighDateTime == created.dwHighDateTime;
     ASSERT_EQ(kabo_test::convert(source, destination), kabo::ok);
     EXPECT_EQ(kabo_test::database_record(kabo_test::read_file(destination)), bitmap);

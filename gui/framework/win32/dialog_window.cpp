@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "kabo/win32/text.h"
+#include "system_library.h"
 #include "wide.h"
 
 namespace carrier {
@@ -136,17 +137,22 @@ std::intptr_t DialogWindow::dispatch(HWND hwnd, unsigned message, std::uintptr_t
     case WM_QUERYDRAGICON: return client_->handle(message, wParam, lParam);
     case WM_DROPFILES: {
         auto* drop = reinterpret_cast<HDROP>(wParam);
+        const auto query_file = system_function<decltype(DragQueryFileW)>(L"shell32.dll", "DragQueryFileW");
+        const auto query_point = system_function<decltype(DragQueryPoint)>(L"shell32.dll", "DragQueryPoint");
+        const auto finish = system_function<decltype(DragFinish)>(L"shell32.dll", "DragFinish");
+        // Without shell32 no drop can have come.
+        if (query_file == nullptr || query_point == nullptr || finish == nullptr) return 0;
         std::vector<std::string> files;
-        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        const UINT count = query_file(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
-            std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-            name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+            std::wstring name(query_file(drop, i, nullptr, 0) + 1, L'\0');
+            name.resize(query_file(drop, i, name.data(), static_cast<UINT>(name.size())));
             files.push_back(utf8(name));
         }
         POINT at{};
-        DragQueryPoint(drop, &at);  // outside the client area too, where it may be negative
+        query_point(drop, &at);  // outside the client area too, where it may be negative
         client_->drop(files, at.x, at.y);
-        DragFinish(drop);
+        finish(drop);
         return 0;
     }
     case WM_NCDESTROY: hwnd_ = nullptr; handled = false; return 0;

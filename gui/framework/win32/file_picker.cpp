@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "system_library.h"
 #include "wide.h"
 
 namespace carrier {
@@ -31,8 +32,10 @@ bool run_picker(PickerDialog& dialog)
     request.nMaxFile = static_cast<DWORD>(path.size());
     request.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
     request.Flags = dialog.flags | OFN_EXPLORER;
-    const BOOL confirmed = dialog.open ? GetOpenFileNameW(&request) : GetSaveFileNameW(&request);
-    if (confirmed == FALSE) return false;
+    const auto pick = system_function<decltype(GetOpenFileNameW)>(
+        L"comdlg32.dll", dialog.open ? "GetOpenFileNameW" : "GetSaveFileNameW");
+    // Without the system's pickers there is nothing to pick with.
+    if (pick == nullptr || pick(&request) == FALSE) return false;
     path.resize(std::wcslen(path.c_str()));
     dialog.chosen = utf8(path);
     return !dialog.chosen.empty();

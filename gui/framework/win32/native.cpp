@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "kabo/win32/text.h"
+#include "system_library.h"
 #include "wide.h"
 
 namespace carrier {
@@ -152,9 +153,10 @@ bool has_arguments(const wchar_t* line)
 std::vector<std::string> command_line_arguments()
 {
     if (!has_arguments(GetCommandLineW())) return {};
+    const auto split = system_function<decltype(CommandLineToArgvW)>(L"shell32.dll", "CommandLineToArgvW");
+    if (split == nullptr) return {};
     int count = 0;
-    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(GetCommandLineW(), &count),
-                                                                  &LocalFree);
+    const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(split(GetCommandLineW(), &count), &LocalFree);
     std::vector<std::string> after_name;
     for (int i = 1; arguments != nullptr && i < count; ++i) after_name.push_back(utf8(arguments.get()[i]));
     return after_name;

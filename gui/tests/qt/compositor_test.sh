@@ -15,8 +15,13 @@ wayland_plugin=$2
 entry=$3
 command -v weston >/dev/null || { echo "skipped: weston is not installed (Debian package weston)"; exit 77; }
 [ -e "$wayland_plugin" ] || { echo "skipped: Qt's Wayland platform is not installed (Debian package qt6-wayland)"; exit 77; }
-backend=$(find /usr/lib -path '*libweston-*/x11-backend.so' 2>/dev/null | head -n1)
-[ -n "$backend" ] || { echo "skipped: weston has no X11 backend here"; exit 77; }
+# Where weston keeps its backends, by name: a folder under /usr/lib that
+# this user may not read (a browser's, made by root) changes nothing.
+backend=
+for candidate in /usr/lib/libweston-*/x11-backend.so /usr/lib/*/libweston-*/x11-backend.so; do
+  [ -e "$candidate" ] && { backend=$candidate; break; }
+done
+[ -n "$backend" ] || { echo "skipped: weston has no X11 backend here (Debian package weston)"; exit 77; }
 
 X_SESSION_SCREEN=1280x1024
 . "$(dirname "$0")/../../../tests/harness/x_session.sh"
@@ -82,8 +87,9 @@ compositor_maximise "KABO - EN"
 # for the menu's grab with the serial of the F10 press; where weston has
 # seen a later key event (the release of Shift) by then, it refuses the
 # grab and closes the menu at once. A user opens it again, so does this.
-menu_placed() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.configure('; }
-menu_refused() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup@[0-9]*\.popup_done('; }
+# libwayland names an object xdg_popup@31 (Debian 12) or xdg_popup#31 (13).
+menu_placed() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup[@#][0-9]*\.configure('; }
+menu_refused() { tail -n +"$((log_mark + 1))" "$log" | grep -q 'xdg_popup[@#][0-9]*\.popup_done('; }
 menu_answered() { menu_placed || menu_refused; }
 for attempt in 1 2 3 4 5; do
   mark=$(trace_mark)

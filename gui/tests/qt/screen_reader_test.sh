@@ -75,7 +75,8 @@ spoken=$(heard_mark)
 xdotool key Return
 wait_to_hear "$spoken" "focus Select source file" || fail "after the picker the screen reader heard no focus on Select File"
 wait_to_hear "$spoken" "active KABO - EN" || fail "after the picker the screen reader heard no active main window"
-for seen in "dialog|KABO - EN|active," "push button|Select source file|.*focused"; do
+# AT-SPI calls the role "push button" on Debian 12, "button" on 13.
+for seen in "dialog|KABO - EN|active," "\\(push \\)\\?button|Select source file|.*focused"; do
   wait_until sh -c "/usr/bin/python3 '$client' dump 2>/dev/null | grep -q '^$seen'" ||
     fail "after the picker the accessibility tree has no ${seen%%|.*}"
 done

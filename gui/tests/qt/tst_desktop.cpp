@@ -17,11 +17,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTreeView>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <vector>
@@ -37,6 +39,28 @@ using kabo_test::make_bitmap;
 using kabo_test::read_file;
 using kabo_test::TempDir;
 using kabo_test::write_file;
+
+namespace {
+
+// The name the system's shared-mime-info gives TYPE in LANGUAGE, read from
+// its own files, as every picker on the desktop shows it; empty where the
+// system has none.
+QString system_mime_comment(const QString& type, const QString& language)
+{
+    const QString file = QStandardPaths::locate(QStandardPaths::GenericDataLocation, "mime/" + type + ".xml");
+    QFile xml(file);
+    if (file.isEmpty() || !xml.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader reader(&xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == u"comment" &&
+            reader.attributes().value("xml:lang") == language)
+            return reader.readElementText();
+    }
+    return {};
+}
+
+}  // namespace
 
 class tst_Desktop : public QObject {
     Q_OBJECT
@@ -306,6 +330,8 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit_
 void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit()
 {
     QFETCH(int, points);
+    const QString german_type = system_mime_comment("image/bmp", "de");
+    if (german_type.isEmpty()) QSKIP("the system's shared-mime-info has no German name for image/bmp");
     const QFont system = QApplication::font();
     if (points > 0) {
         QFont large = system;
@@ -354,7 +380,7 @@ void tst_Desktop::pickers_show_german_sizes_dates_and_types_in_columns_that_fit(
     const QFileInfo logo(QString::fromStdString(dir / "logo.bmp"));
     QCOMPARE(row[1], QLocale(QLocale::German, QLocale::Germany).formattedDataSize(logo.size()));
     QVERIFY(row[1] != QLocale::c().formattedDataSize(logo.size()));
-    QCOMPARE(row[2], QString("Windows-BMP-Bild"));
+    QCOMPARE(row[2], german_type);
     QCOMPARE(row[3],
              QLocale(QLocale::German)
                  .toString(QFileInfo(QString::fromStdString(dir / "logo.bmp")).lastModified(), QLocale::ShortFormat));
