@@ -33,8 +33,7 @@ TEST_F(OpenDestination, ReadOnlyDestinationIsRefusedUnchanged)
 
 TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
 {
-    const fs::path base =
-        folder / fs::u8path("\xe6\x97\xa5\xe6\x9c\xac \xd0\x9b\xd0\xbe\xd0\xb3\xd0\xbe");  // 日本 Лого
+    const fs::path base = folder / fs::path(u8"\u65e5\u672c \u041b\u043e\u0433\u043e");  // 日本 Лого
     ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
     std::wstring long_folder = L"\\\\?\\" + fs::absolute(base).wstring();
     fs::path deep = base;
@@ -43,7 +42,7 @@ TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
         deep /= std::wstring(40, L'd');
         ASSERT_TRUE(CreateDirectoryW(long_folder.c_str(), nullptr));
     }
-    const std::wstring name = fs::u8path("\xd0\x9b\xd0\xbe\xd0\xb3\xd0\xbe.pdb").wstring();
+    const std::wstring name = fs::path(u8"\u041b\u043e\u0433\u043e.pdb").wstring();  // Лого.pdb
     const fs::path target = deep / name;
     ASSERT_GT(target.wstring().size(), std::size_t{MAX_PATH});
     ASSERT_EQ(kabo_test::convert(source, target), kabo::ok);

@@ -48,8 +48,12 @@ bool ActiveWindowKeeper::restore()
         if (!window->isVisible() || (modal != nullptr && window != modal)) continue;
         if (active_in_window_manager(*window)) {
             // Qt's own call for a window whose activation it missed: asking
-            // the window manager changes nothing there.
+            // the window manager (activateWindow(), which Qt 6.5 names as
+            // the call's successor) changes nothing there.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
             QApplication::setActiveWindow(window);
+            QT_WARNING_POP
             return true;
         }
     }
