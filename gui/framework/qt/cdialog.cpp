@@ -27,7 +27,7 @@ int CDialog::DoModal()
     if (!BuildWindow(m_nIDTemplate)) return -1;
     m_nModalResult = -1;
     m_window->setWindowModality(Qt::ApplicationModal);
-    m_window->exec();
+    m_window->run_modal();
     const int result = m_nModalResult;
     DestroyWindow();
     return result;

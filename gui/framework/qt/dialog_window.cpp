@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -112,7 +113,7 @@ DialogWindow::DialogWindow(std::unique_ptr<WindowClient> client, const DialogTem
     setWindowTitle(QString::fromUtf8(dialog.caption));
     const QRect client_area = map_dialog_rect(dialog.x, dialog.y, dialog.cx, dialog.cy, units_);
     setFixedSize(client_area.size());
-    new WindowStateGuard(*this, (dialog.style & WS_MINIMIZEBOX) != 0);
+    state_guard_ = new WindowStateGuard(*this, (dialog.style & WS_MINIMIZEBOX) != 0);
     if ((dialog.style & WS_SYSMENU) == 0) {
         // Without a system menu the caption shows no icon either.
         QPixmap nothing(16, 16);
@@ -302,6 +303,25 @@ void DialogWindow::dropEvent(QDropEvent* event)
     const QPoint at = event->position().toPoint();
     event->acceptProposedAction();
     client_->drop(files, at.x(), at.y());
+}
+
+void DialogWindow::run_modal()
+{
+    QEventLoop loop;
+    modal_loop_ = &loop;
+    const QMetaObject::Connection ended = connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    show();
+    if (isVisible()) loop.exec(QEventLoop::DialogExec);
+    disconnect(ended);
+    modal_loop_ = nullptr;
+}
+
+void DialogWindow::hideEvent(QHideEvent* event)
+{
+    // Hidden by the program, as QDialog's own loop ends: not where the
+    // window manager hides it (a minimise), nor for the moment of a re-map.
+    if (modal_loop_ != nullptr && !event->spontaneous() && !state_guard_->remapping()) modal_loop_->quit();
+    QDialog::hideEvent(event);
 }
 
 void DialogWindow::reject()

@@ -13,9 +13,13 @@
 #include "resources.h"
 #include "window_client.h"
 
+class QEventLoop;
+class QHideEvent;
 class QPaintEvent;
 
 namespace carrier {
+
+class WindowStateGuard;
 
 class DialogWindow : public QDialog {
 public:
@@ -27,6 +31,11 @@ public:
 
     // Ends the modal loop with `result`.
     void end(int result) { done(result); }
+    // Shows the dialog and runs its modal loop until the dialog is ended,
+    // hidden for good or the program quits. Not QDialog::exec(): from Qt 6.8
+    // on, that loop ends also for the moment that mapping the dialog anew
+    // takes (the answer to a minimise on Wayland, window_states.h).
+    void run_modal();
     QWidget* control(int id) const;
     const ControlTemplate* control_template(int id) const;
     bool has_system_menu() const { return (template_.style & WS_SYSMENU) != 0; }
@@ -42,6 +51,7 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -58,6 +68,8 @@ private:
     BaseUnits units_;
     std::vector<std::pair<const ControlTemplate*, QWidget*>> controls_;
     QPaintEvent* painting_ = nullptr;
+    WindowStateGuard* state_guard_ = nullptr;  // a child of this window
+    QEventLoop* modal_loop_ = nullptr;         // while run_modal() runs
     bool placed_ = false;  // centred once, before it is first shown
 };
 

@@ -140,8 +140,10 @@ void WindowStateGuard::bring_back()
         // for: the window is mapped anew. QWidget's own call, so that a
         // modal dialog's loop goes on.
         requesting_ = true;
+        remapping_ = true;
         window_.QWidget::setVisible(false);
         window_.QWidget::setVisible(true);
+        remapping_ = false;
         requesting_ = false;
     }
     else {

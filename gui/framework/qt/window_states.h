@@ -23,6 +23,10 @@ public:
     // template has a minimise box.
     WindowStateGuard(QWidget& window, bool minimizable);
 
+    // Whether the window is being mapped anew to undo a minimise (on
+    // Wayland): hidden for a moment, not for good.
+    bool remapping() const { return remapping_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -45,6 +49,7 @@ private:
     bool platform_maximized_ = false;   // as the platform last reported
     bool qt_draws_frame_ = false;       // on Wayland, Qt's own title bar
     bool been_active_ = false;          // since it was last shown
+    bool remapping_ = false;
 };
 
 }  // namespace carrier

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QResizeEvent>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include <vector>
@@ -117,6 +118,7 @@ void tst_Wayland::dialogs_survive_maximise_and_come_back_from_minimise()
     CErrorDlg dlg(&main.dlg, kabo::bitmap_too_large);
     bool maximise_survived = false;
     bool back_after_minimise = false;
+    bool still_open = false;
     bool child_of_owner = false;
     ModalWatcher watcher(
         [&](QWidget* modal) {
@@ -143,14 +145,22 @@ void tst_Wayland::dialogs_survive_maximise_and_come_back_from_minimise()
             back_after_minimise = QTest::qWaitFor(
                 [&] { return shown > 0 && modal->isVisible() && QApplication::activeModalWidget() == modal; }, 10000);
             modal->removeEventFilter(&count);
-            press_escape(modal);
+            // Still the same modal dialog once the loop it runs in goes on:
+            // the moment it was hidden must not have ended it (Qt 6.8 ends a
+            // dialog's loop at every hide).
+            QTimer::singleShot(0, modal, [&still_open, modal] {
+                still_open = QApplication::activeModalWidget() == modal && modal->isVisible();
+                press_escape(modal);
+            });
         },
         60000);
-    dlg.DoModal();
+    const int result = dlg.DoModal();
     QVERIFY(watcher.seen());
     QVERIFY(child_of_owner);
     QVERIFY(maximise_survived);
     QVERIFY2(back_after_minimise, "the minimised error dialog was not mapped again");
+    QVERIFY2(still_open, "the error dialog ended when it was mapped again");
+    QCOMPARE(result, IDCANCEL);
     main.close();
 }
 
