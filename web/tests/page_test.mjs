@@ -50,18 +50,22 @@ const check = (ok, what) => {
   return ok;
 };
 
-const browser = await launchBrowser(puppeteer, browserName, {
-  extraPrefsFirefox: {
-    'browser.download.dir': downloads,
-    'browser.download.folderList': 2,
-    'browser.download.useDownloadDir': true,
-    'browser.download.always_ask_before_handling_new_types': false,
-    'browser.download.start_downloads_in_tmp_dir': false,
-  },
-});
-const server = await serve(site);
+let browser, server;
 let exitCode = 1;
 try {
+  // The browser's profile in the test's own folder, gone with it also where
+  // the browser cannot start.
+  browser = await launchBrowser(puppeteer, browserName, {
+    userDataDir: join(work, 'profile'),
+    extraPrefsFirefox: {
+      'browser.download.dir': downloads,
+      'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+      'browser.download.start_downloads_in_tmp_dir': false,
+    },
+  });
+  server = await serve(site);
   if (browserName === 'chromium') {
     const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -359,9 +363,11 @@ try {
   for (const failure of failures) console.log(`FAIL: ${failure}`);
   if (failures.length === 0) console.log(`PASS: the page in ${browserName}`);
   exitCode = failures.length === 0 ? 0 : 1;
+} catch (error) {
+  console.log(`FAIL: ${error.message}`);
 } finally {
-  await browser.close();
-  await server.close().catch(() => {});
+  await browser?.close().catch(() => {});
+  await server?.close().catch(() => {});
   rmSync(work, { recursive: true, force: true });
 }
 process.exit(exitCode);
