@@ -16,7 +16,8 @@ release_name() {  # release_name CODENAME
 # in DIR (which must not exist yet), trusting what this machine trusts for
 # npm: where it reaches the network through a proxy that signs with a
 # certificate authority of its own (NODE_EXTRA_CA_CERTS), the root gets that
-# file, as a machine set up for that network does.
+# file, for root's steps and in /etc/npmrc for every user, as a machine set
+# up for that network does.
 make_fresh_root() {
   local release=$1 mirror=$2 dir=$3 log
   case " ${fresh_root_releases[*]} " in
@@ -37,6 +38,9 @@ make_fresh_root() {
   if [ -n "${NODE_EXTRA_CA_CERTS:-}" ] && [ -r "$NODE_EXTRA_CA_CERTS" ]; then
     cp "$NODE_EXTRA_CA_CERTS" "$dir/etc/node-extra-ca.crt"
     fresh_root_env+=(NODE_EXTRA_CA_CERTS=/etc/node-extra-ca.crt)
+    # For every user, whose login environment does not carry the variable:
+    # npm's machine-wide setting, as such a machine has it.
+    echo "cafile=/etc/node-extra-ca.crt" >"$dir/etc/npmrc"
   fi
 }
 
