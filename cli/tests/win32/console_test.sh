@@ -79,8 +79,13 @@ run bmpkabo.exe 日本.bmp 日本.pdb Logo
 cp logo.bmp $'logo\uFFFD.bmp'
 before=$(ls -A | sort)
 for names in 'logo?.bmp x.pdb' 'logo.bmp x?.pdb'; do
-  status=0
-  wine "$with_lone_surrogate" "$programs/bmpkabo.exe" "${names% *}" "${names#* }" X >out 2>err || status=$?
+  # Wine under load sometimes fails to start a process at all; the starter
+  # says so, and that is tried again: nothing of the converter ran.
+  for attempt in 1 2 3; do
+    status=0
+    wine "$with_lone_surrogate" "$programs/bmpkabo.exe" "${names% *}" "${names#* }" X >out 2>err || status=$?
+    [ "$status" = 125 ] && grep -q '^with_lone_surrogate: cannot start the program' err || break
+  done
   [ "$status" = 1 ] && [ "$(cat out)" = $'Err: can\'t open BMP or PDB file\r' ] ||
     fail "${names/\?/<U+D800>}: status $status, output $(od -An -c out | tr -s ' ' | tr -d '\n')"
   [ ! -s err ] || fail "${names/\?/<U+D800>}: the converter wrote to standard error: $(head -c 200 err)"

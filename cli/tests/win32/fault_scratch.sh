@@ -64,6 +64,16 @@ convert() {  # convert [ENVIRONMENT...]: sets nothing; $work/out and $work/err g
     status=0
     (cd "$work" && env "$@" wine with_faults.exe "${hold[@]}" kabo_faults.dll \
       midikabo.exe ring.mid 'case\ring.pdb' "Fault Sweep" >out 2>err) || status=$?
+    # Wine 8's loader now and then dies in glibc's exit code on a loaded
+    # machine ("Inconsistency detected by ld.so: dl-fini.c", status 127),
+    # a fault of Wine's, after the program: the case is laid out as it was
+    # and run again.
+    if [ "$status" = 127 ] && grep -q '^Inconsistency detected by ld.so: dl-fini.c' "$work/err"; then
+      echo "note: Wine's loader died at its exit (ld.so's dl-fini); the case was run again" >&2
+      rm -rf "$work/case"
+      cp -a "$work/old" "$work/case"
+      continue
+    fi
     [ "$status" = 125 ] && grep -q '^with_faults: cannot start the program' "$work/err" || break
   done
   return "$status"
