@@ -44,6 +44,22 @@ make_fresh_root() {
   fi
 }
 
+# start_fresh_root RELEASE MIRROR: a fresh root of RELEASE with a copy of
+# the tree in the working folder at /kabo (mmdebstrap installed first where
+# missing; tools/setup.sh and tests/harness/source_copy.sh sourced), in a
+# scratch folder that goes when the caller ends. Sets fresh_root_scratch and
+# fresh_root (the root's folder).
+start_fresh_root() {
+  local release=$1 mirror=$2
+  ensure_packages mmdebstrap
+  fresh_root_scratch=$(mktemp -d)
+  fresh_root=$fresh_root_scratch/root
+  trap 'rm -rf "$fresh_root_scratch"' EXIT
+  echo "Making a minimal $(release_name "$release") root from $mirror (mmdebstrap --variant=minbase)"
+  make_fresh_root "$release" "$mirror" "$fresh_root"
+  copy_source "$PWD" "$fresh_root/kabo"
+}
+
 # in_fresh_root DIR COMMAND: COMMAND through bash as root in the root, with
 # a login's environment and no more. The root is entered in mount and PID
 # namespaces of its own by pivot_root, not chroot: in a chroot the kernel

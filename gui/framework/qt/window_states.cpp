@@ -137,8 +137,9 @@ void WindowStateGuard::bring_back()
     if (!window_.isVisible()) return;
     if (on_wayland()) {
         // Nothing in the protocol undoes a minimise that the client asked
-        // for: the window is mapped anew. QWidget's own call, so that a
-        // modal dialog's loop goes on.
+        // for: the window is mapped anew, by QWidget's own call (not the
+        // dialog's, which places it again). A modal dialog's loop goes on
+        // meanwhile: remapping() tells it that the hide is not its end.
         requesting_ = true;
         remapping_ = true;
         window_.QWidget::setVisible(false);
