@@ -11,8 +11,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Wine turns Windows names into Linux ones in the character set of the
-# locale; without one (no LANG, as in many build jobs) a name outside ASCII
-# cannot be made, so the tests run in a UTF-8 locale of their own, whatever
-# the caller's; Wine never sees TMPDIR (Wine 10 aborts where it is set).
-set(CMAKE_CROSSCOMPILING_EMULATOR env -u TMPDIR LC_ALL=C.UTF-8 wine)
+# The build's own programs and the tests run under Wine, as
+# run_under_wine.sh says.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/run_under_wine.sh)

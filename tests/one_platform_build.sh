@@ -18,7 +18,7 @@ copy_source "$source_dir" "$work"
 windows_folders=(platform/win32 core/src/win32 core/tests/win32 cli/win32 cli/tests/win32 gui/framework/win32 gui/win32
   tests/support/win32
   gui/tests/win32 windows
-  cmake/windows-x86_64.cmake)
+  cmake/windows-x86_64.cmake cmake/run_under_wine.sh)
 linux_folders=(core/src/posix core/tests/posix cli/posix cli/tests/posix gui/framework/qt debian)
 case $platform in
   linux)
@@ -29,6 +29,7 @@ case $platform in
     command -v x86_64-w64-mingw32-g++-posix >/dev/null ||
       { echo "skipped: mingw-w64 is not installed (Debian package g++-mingw-w64-x86-64-posix)"; exit 77; }
     cp "$source_dir/cmake/windows-x86_64.cmake" "$work/toolchain.cmake"
+    cp "$source_dir/cmake/run_under_wine.sh" "$work/"
     rm -rf "${linux_folders[@]/#/$work/}"
     configure=(-DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release)
     ;;
