@@ -8,8 +8,13 @@
 const CACHE = 'kabo-@SITE_DIGEST@';
 const FILES = ['./', @SITE_FILES@];
 
+// A new cache is filled from the network, never from the browser's HTTP
+// cache: a host that sends no Cache-Control would otherwise give the old
+// files again under the new name. The old cache goes once the new one is
+// whole (addAll takes all files or none, and activation comes after).
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));
+  const fresh = FILES.map((file) => new Request(file, { cache: 'reload' }));
+  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)).then(() => self.skipWaiting()));
 });
 
 self.addEventListener('activate', (event) => {

@@ -64,3 +64,39 @@ export function writeSources(folder, examples) {
   add('huge.mid', 'a melody of 100 MB');
   return rows;
 }
+
+// A 4-bit bitmap whose pixel (x, y), counted from the top left, has the
+// palette's entry (x + 3 y) % 16, and that palette's colours: what a
+// preview must show, known without reading the bitmap.
+export function pixelBitmap({ width = 11, height = 5, topDown = false } = {}) {
+  const b = bitmap({ width, height: topDown ? -height : height, bits: 4 });
+  const palette = Array.from({ length: 16 }, (_, i) => [(i * 16) & 0xff, (255 - i * 13) & 0xff, (i * 97) & 0xff]);
+  palette.forEach(([red, green, blue], i) => b.set([blue, green, red, 0], 54 + i * 4));
+  const rowBytes = Math.floor((width * 4 + 31) / 32) * 4;
+  b.fill(0, 54 + 64);
+  const colours = [];
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const index = (x + 3 * y) % 16;
+      const row = topDown ? y : height - 1 - y;
+      const at = 54 + 64 + row * rowBytes + (x >> 1);
+      b[at] |= x % 2 === 0 ? index << 4 : index;
+      colours.push(palette[index]);
+    }
+  }
+  return { bytes: b, colours };
+}
+
+// A Standard MIDI File of format 1 with two tracks that lasts 2.5 s: a
+// quarter note at 60 beats a minute is 1 s; after two of them the tempo
+// goes to 120 (0.5 s a quarter), and one more quarter ends the melody.
+export function timedMelody() {
+  const track = (events) => Buffer.concat([Buffer.from('MTrk', 'latin1'), u32be(events.length), Buffer.from(events)]);
+  const u32be = (value) => Buffer.from([value >>> 24, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff]);
+  const header = Buffer.concat([Buffer.from('MThd', 'latin1'), u32be(6), Buffer.from([0, 1, 0, 2, 0, 96])]);
+  const tempos = track([0x00, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40, 0x81, 0x40, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,
+    0x00, 0xff, 0x2f, 0x00]);
+  const notes = track([0x00, 0x90, 60, 100, 0x81, 0x40, 0x80, 60, 0, 0x00, 0x90, 62, 100, 0x60, 62, 0,
+    0x00, 0xff, 0x2f, 0x00]);
+  return Buffer.concat([header, tempos, notes]);
+}

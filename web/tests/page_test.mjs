@@ -7,17 +7,22 @@
 // One table of sources, each converted by the page and by the console
 // converter of the same build, byte for byte alike (the three dates aside)
 // or refused with the dialog program's message; the checks and their
-// order; the description's character set; keyboard-only use; Save As
-// where the browser has it; the page offline after the first visit; no
+// order; the destination names browsers would refuse or rewrite; a source
+// deleted or rewritten after it was chosen; the preview of what is
+// converted; the description's character set; keyboard-only use; saving
+// into a picked folder where the browser has that, with a failing write;
+// a new version on a host without Cache-Control; the page offline after
+// the first visit; no
 // request beyond the page's own files; axe-core's rules in every state;
 // the single-file page from file://.
 import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, unlinkSync, writeFileSync }
+  from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { browserPackage, browserPath, launchBrowser } from './browsers.mjs';
-import { writeSources } from './fixtures.mjs';
+import { pixelBitmap, timedMelody, writeSources } from './fixtures.mjs';
 import { serve } from './static_server.mjs';
 
 const [browserName, siteArg, singleArg, converterArg, examplesArg] = process.argv.slice(2);
@@ -51,6 +56,7 @@ const check = (ok, what) => {
 };
 
 let browser, server;
+const hosts = [];
 let exitCode = 1;
 try {
   // The browser's profile in the test's own folder, gone with it also where
@@ -66,6 +72,7 @@ try {
     },
   });
   server = await serve(site);
+  hosts.push(server.url);
   if (browserName === 'chromium') {
     const session = await browser.target().createCDPSession();
     await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -83,14 +90,21 @@ try {
   };
   const ready = (page) => waitUntil(page, () => document.documentElement.dataset.ready === 'true', 'be ready');
 
-  // What the page asked of which host, beside what the server saw.
+  // What the page asked of which host, beside what the servers saw.
   const seen = [];
-  const open = async (url, { withoutSaveAs = true } = {}) => {
+  const open = async (url, { withFolder = false } = {}) => {
     const page = await browser.newPage();
     page.on('request', (request) => seen.push(request.url()));
-    // The download path, as in a browser without Save As; Save As is
-    // looked at on its own.
-    if (withoutSaveAs) await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+    // An error thrown in the page is a failure, whatever else it did.
+    page.on('pageerror', (error) => failures.push(`the page threw: ${error.message ?? error}`));
+    // The download path, as in a browser that lets no page write into a
+    // folder; saving into a folder is looked at on its own.
+    if (!withFolder) {
+      await page.evaluateOnNewDocument(() => {
+        delete window.showDirectoryPicker;
+        delete window.showSaveFilePicker;
+      });
+    }
     await page.goto(url);
     await ready(page);
     return page;
@@ -244,6 +258,83 @@ try {
     `the refusal was not told: ${await text(page, '#description-note')}`);
   await retype(page, '#description', 'x'.repeat(40));
   check((await page.$eval('#description', (e) => e.value)).length === 31, 'the description took more than 31');
+
+  // Destination names that a browser would refuse or rewrite are refused,
+  // naming why; the longest a file system takes is saved under that name.
+  await choose(page, join(sources, 'ring.mid'));
+  await retype(page, '#description', 'Names');
+  const widest = '日'.repeat(80) + '.pdb';  // 244 bytes of UTF-8
+  for (const [name, refusal] of [['a:b.pdb', 'A file name cannot hold'], ['ring?.pdb', 'A file name cannot hold'],
+    ['name.', 'A file name cannot begin or end'], ['...', 'A file name cannot begin or end'],
+    [' ring.pdb', 'A file name cannot begin or end'], ['ring.pdb ', 'A file name cannot begin or end'],
+    ['CON.pdb', '"CON.pdb" is the name of a device'], ['x'.repeat(300) + '.pdb', 'A file name can be at most 255 bytes'],
+    ['日'.repeat(84) + '.pdb', 'A file name can be at most 255 bytes long; this one has 256.'], [widest, '']]) {
+    await page.$eval('#destination', (field, value) => {
+      field.value = value;
+      field.dispatchEvent(new Event('input', { bubbles: true }));
+    }, name);
+    await page.click('#convert');
+    const got = await outcome(page);
+    if (refusal !== '') {
+      check(got.error.startsWith(refusal) && got.saved === '', `the name ${name.slice(0, 20)}…: ${JSON.stringify(got)}`);
+    } else {
+      check(got.error === '' && got.saved.startsWith(`${name} (`) && got.saved.includes('offered as a download') &&
+        (await downloaded(name)) !== null, `the name of 80 CJK characters: ${JSON.stringify(got)}`);
+    }
+  }
+
+  // A source deleted, or rewritten to the same or another size, after it
+  // was chosen: refused as the programs refuse a source they cannot open,
+  // nothing saved.
+  for (const [what, change] of [['deleted', (path) => unlinkSync(path)],
+    ['rewritten', (path) => writeFileSync(path, Buffer.alloc(statSync(path).size, 0x55))],
+    ['cut', (path) => writeFileSync(path, readFileSync(path).subarray(0, 60))],
+    ['grown', (path) => writeFileSync(path, Buffer.concat([readFileSync(path), Buffer.alloc(40)]))]]) {
+    const path = join(work, `${what}.bmp`);
+    cpSync(join(sources, 'logo.bmp'), path);
+    await choose(page, path);
+    await waitUntil(page, () => document.getElementById('kind').textContent.includes('pixels'), 'a described source');
+    change(path);
+    await retype(page, '#destination', `${what}.pdb`);
+    await page.click('#convert');
+    const got = await outcome(page);
+    check(got.error === 'Can\'t open source file!' && !existsSync(join(downloads, `${what}.pdb`)),
+      `a source ${what} after it was chosen: ${JSON.stringify(got)}`);
+  }
+
+  // What is converted, shown: a bitmap at its own pixels, colour for colour
+  // as its palette and rows say (bottom-up and top-down), larger by a whole
+  // number; a melody's format, tracks and length; nothing drawn for a
+  // refused bitmap.
+  for (const topDown of [false, true]) {
+    const { bytes, colours } = pixelBitmap({ width: 11, height: 5, topDown });
+    const path = join(work, `pixels-${topDown ? 'top-down' : 'bottom-up'}.bmp`);
+    writeFileSync(path, bytes);
+    await choose(page, path);
+    await waitUntil(page, () => document.getElementById('kind').textContent.includes('11 × 5'), 'a preview');
+    const shown = await page.$eval('#preview', (canvas) => ({
+      width: canvas.width, height: canvas.height, styleWidth: canvas.style.width, styleHeight: canvas.style.height,
+      label: canvas.getAttribute('aria-label'),
+      pixels: [...canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data],
+    }));
+    const wrong = colours.filter((colour, i) => colour.some((part, c) => shown.pixels[i * 4 + c] !== part) ||
+      shown.pixels[i * 4 + 3] !== 255).length;
+    check(shown.width === 11 && shown.height === 5 && wrong === 0 && shown.styleWidth === `${11 * 17}px` &&
+      shown.styleHeight === `${5 * 17}px` && shown.label.includes('11 × 5 pixels, 16 colours') &&
+      (await text(page, '#kind')).includes('11 × 5 pixels, 16 colours'),
+    `the preview of ${path.split('/').pop()}: ${wrong} pixels wrong, ` +
+      `${JSON.stringify({ ...shown, pixels: undefined })}`);
+  }
+  writeFileSync(join(work, 'timed.mid'), timedMelody());
+  await choose(page, join(work, 'timed.mid'));
+  await waitUntil(page, () => document.getElementById('kind').textContent.includes('seconds'), 'a described melody');
+  check((await text(page, '#kind')) ===
+    'Converted as a melody (a ringtone): a Standard MIDI File of format 1, 2 tracks, 2.5 seconds.' &&
+    await page.$eval('#preview', (canvas) => canvas.hidden), `the melody: ${await text(page, '#kind')}`);
+  await choose(page, join(sources, 'wide.bmp'));
+  await waitUntil(page, () => document.getElementById('kind').textContent.includes('bitmap'), 'the kind');
+  check((await text(page, '#kind')) === 'Converted as a bitmap (a phone logo).' &&
+    await page.$eval('#preview', (canvas) => canvas.hidden), `a refused bitmap: ${await text(page, '#kind')}`);
   await page.close();
 
   // Keyboard alone: Tab to the chooser, Space opens it, Tab and type the
@@ -273,10 +364,14 @@ try {
   check((await text(page, '#kind')).includes('melody'), 'the dropped melody was not said a melody');
   await page.close();
 
-  // Save As, where the browser has one (Chromium): the user's choice of
-  // folder and name stands in for the dialog that a test cannot drive.
+  // Saving into a folder, where the browser lets a page write into one
+  // (Chromium): the picker gives the browser's own private folder (a real
+  // folder handle, as the picker's would be). A new name is saved; an
+  // existing file is replaced only after the question, kept where the user
+  // says no; a write that fails after 40 bytes leaves the old file as it
+  // was, and a new name nothing at all.
   if (browserName === 'chromium') {
-    page = await open(server.url, { withoutSaveAs: false });
+    page = await open(server.url, { withFolder: true });
     // Installable: the browser's own word on the manifest and the page.
     const session = await page.createCDPSession();
     const manifest = await session.send('Page.getAppManifest');
@@ -287,34 +382,113 @@ try {
     // What a screen reader hears each control named, from the browser's
     // accessibility tree.
     for (const [id, name] of [['source', 'Source file'], ['destination', 'Destination file'],
-      ['description', 'Description'], ['convert', 'Convert']]) {
+      ['description', 'Description'], ['convert', 'Convert'], ['choose-folder', 'Choose folder']]) {
       const node = await page.accessibility.snapshot({ root: await page.$(`#${id}`), interestingOnly: false });
       check(node !== null && node.name === name, `#${id} is named ${JSON.stringify(node && node.name)}, not "${name}"`);
     }
-    check(await page.evaluate(() => typeof window.showSaveFilePicker === 'function'), 'Chromium has no Save As');
-    await page.evaluate(() => {
-      window.saveAsAsked = [];
-      window.showSaveFilePicker = async (options) => {
-        window.saveAsAsked.push(options.suggestedName);
-        const parts = [];
-        return {
-          name: options.suggestedName,
-          createWritable: async () => ({ write: async (blob) => parts.push(blob), close: async () => {
-            window.saveAsWritten = [...new Uint8Array(await new Blob(parts).arrayBuffer())];
-          } }),
-        };
+    check(await page.evaluate(() => typeof window.showDirectoryPicker === 'function'), 'Chromium has no folder picker');
+    const old = Buffer.from('the old file, which must survive a failed write: '.repeat(4), 'latin1');
+    await page.evaluate(async (bytes) => {
+      window.showDirectoryPicker = () => navigator.storage.getDirectory();
+      const folder = await navigator.storage.getDirectory();
+      for (const name of ['kept.pdb', 'failed.pdb', 'replaced.pdb']) {
+        const writable = await (await folder.getFileHandle(name, { create: true })).createWritable();
+        await writable.write(new Uint8Array(bytes));
+        await writable.close();
+      }
+    }, [...old]);
+    const inFolder = async (name) => page.evaluate(async (name) => {
+      try {
+        const file = await (await (await navigator.storage.getDirectory()).getFileHandle(name)).getFile();
+        return [...new Uint8Array(await file.arrayBuffer())];
+      } catch {
+        return null;
+      }
+    }, name).then((bytes) => (bytes === null ? null : Buffer.from(bytes)));
+    // The next write fails after its first 40 bytes, as a full disk would.
+    const failNextWrite = () => page.evaluate(() => {
+      const write = FileSystemWritableFileStream.prototype.write;
+      FileSystemWritableFileStream.prototype.write = async function (data) {
+        FileSystemWritableFileStream.prototype.write = write;
+        await write.call(this, new Blob([data]).slice(0, 40));
+        throw new DOMException('There is no room left on the disk.', 'QuotaExceededError');
       };
     });
+    let answer = true, asked = [];
+    page.on('dialog', async (dialog) => {
+      asked.push(dialog.message());
+      await (answer ? dialog.accept() : dialog.dismiss());
+    });
+    spawnSync(bmpkabo, [join(sources, 'logo.bmp'), join(native, 'saved.pdb'), 'Saved']);
+    const expected = readFileSync(join(native, 'saved.pdb'));
     await choose(page, join(sources, 'logo.bmp'));
     await retype(page, '#description', 'Saved');
-    await page.click('#convert');
-    const savedAs = await outcome(page);
-    const written = Buffer.from(await page.evaluate(() => window.saveAsWritten || []));
-    spawnSync(bmpkabo, [join(sources, 'logo.bmp'), join(native, 'saved.pdb'), 'Saved']);
-    check(savedAs.saved.startsWith('Saved logo.pdb') &&
-      datesAside(written).equals(datesAside(readFileSync(join(native, 'saved.pdb')))),
-    `Save As: ${JSON.stringify(savedAs)}, ${written.length} bytes`);
+    for (const [name, before, prepare, said, after] of [
+      ['new.pdb', null, () => {}, 'Saved new.pdb (', 'new'],
+      ['replaced.pdb', old, () => { answer = true; }, 'Saved replaced.pdb (', 'new'],
+      ['kept.pdb', old, () => { answer = false; }, 'Converted, not saved: kept.pdb is kept as it was.', 'old'],
+      ['failed.pdb', old, () => { answer = true; return failNextWrite(); },
+        'Can\'t write destination file! failed.pdb is as it was.', 'old'],
+      ['failed-new.pdb', null, failNextWrite, 'Can\'t write destination file! Nothing was saved.', 'none']]) {
+      asked = [];
+      await prepare();
+      await retype(page, '#destination', name);
+      await page.click('#convert');
+      const got = await outcome(page);
+      const bytes = await inFolder(name);
+      const kept = { new: bytes !== null && datesAside(bytes).equals(datesAside(expected)),
+        old: bytes !== null && bytes.equals(old), none: bytes === null }[after];
+      const question = before === null ? asked.length === 0 :
+        asked.length === 1 && asked[0].startsWith(`${name} already exists in `);
+      check((got.saved + got.error).startsWith(said) && kept && question,
+        `saving into a folder as ${name}: ${JSON.stringify(got)}, asked ${JSON.stringify(asked)}, ` +
+        `the file now ${bytes === null ? 'absent' : `${bytes.length} bytes`}`);
+    }
+    const strays = await page.evaluate(async () => {
+      const names = [];
+      for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+      return names.filter((name) => !['new.pdb', 'replaced.pdb', 'kept.pdb', 'failed.pdb'].includes(name));
+    });
+    check(strays.length === 0, `the folder holds besides: ${strays.join(', ')}`);
+    await violations('saving into a folder, after a failed write');
     await page.close();
+  }
+
+  // A new version on a host that sends old Last-Modified dates and no
+  // Cache-Control, which browsers keep in their HTTP cache for months: a
+  // page open while it comes says so, the next visit has it, and the old
+  // version's cache is gone.
+  {
+    const updating = await serve(site, { lastModified: new Date('2020-01-01T00:00:00Z') });
+    hosts.push(updating.url);
+    page = await open(updating.url);
+    await page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller) {
+        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+      }
+    });
+    await page.close();
+    const second = join(work, 'second-version');
+    cpSync(site, second, { recursive: true });
+    const marker = 'The second version.';
+    const index = readFileSync(join(second, 'index.html'), 'utf8');
+    writeFileSync(join(second, 'index.html'), index.replace('</main>', `<p id="second">${marker}</p>\n</main>`));
+    const worker = readFileSync(join(second, 'sw.js'), 'utf8');
+    writeFileSync(join(second, 'sw.js'), worker.replace(/const CACHE = 'kabo-[^']*'/, "const CACHE = 'kabo-second'"));
+    updating.switchTo(second, new Date('2020-06-01T00:00:00Z'));
+    page = await open(updating.url);
+    await waitUntil(page, () => document.getElementById('update').textContent !== '', 'the news of a new version');
+    check((await text(page, '#update')).startsWith('A new version of this page is ready'),
+      `the new version was told as ${JSON.stringify(await text(page, '#update'))}`);
+    await page.close();
+    page = await open(updating.url);
+    const now = await page.evaluate(async () => ({ second: document.getElementById('second')?.textContent ?? null,
+      caches: await caches.keys() }));
+    check(now.second === marker && now.caches.length === 1 && now.caches[0] === 'kabo-second',
+      `the visit after the new version came: ${JSON.stringify(now)}`);
+    await page.close();
+    await updating.close();
   }
 
   // Offline after the first visit: the service worker has the files.
@@ -342,7 +516,7 @@ try {
   const own = new Set(['/', '/index.html', '/manifest.webmanifest', '/kabo-32.png', '/kabo-256.png', '/sw.js']);
   const strange = [...asked].filter((path) => !own.has(path));
   check(strange.length === 0, `the server was asked for ${strange.join(', ')}`);
-  const elsewhere = seen.filter((url) => !url.startsWith(server.url) && !url.startsWith('blob:') &&
+  const elsewhere = seen.filter((url) => !hosts.some((host) => url.startsWith(host)) && !url.startsWith('blob:') &&
     !url.startsWith('data:') && !url.startsWith('file:'));
   check(elsewhere.length === 0, `the page asked elsewhere: ${elsewhere.join(', ')}`);
 
@@ -364,6 +538,7 @@ try {
   if (failures.length === 0) console.log(`PASS: the page in ${browserName}`);
   exitCode = failures.length === 0 ? 0 : 1;
 } catch (error) {
+  for (const failure of failures) console.log(`FAIL: ${failure}`);
   console.log(`FAIL: ${error.message}`);
 } finally {
   await browser?.close().catch(() => {});

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Puts the page together from web/site and the built kabo.wasm:
 //   node assemble.mjs SITE_SOURCE KABO_WASM SITE_FOLDER SINGLE_FILE
-// Both pages carry their style and script inside (the script with the
-// module's bytes in Base64 before its own code), so that a page is ready
+// Both pages carry their style and script inside (the script, made of the
+// parts in SITE_SOURCE/script, with the module's bytes in Base64 first), so that a page is ready
 // once it has come, with no further request; their Content-Security-Policy
 // allows exactly that style and that script, by their digests.
 // SITE_FOLDER: the page for any static host, with its manifest, icons and
@@ -20,8 +20,12 @@ if (single === undefined) {
   process.exit(2);
 }
 const read = (name) => readFileSync(join(source, name), 'utf8');
-const script = `// The conversion module (kabo.wasm), built from the converters' core.\n` +
-  `const KABO_WASM = '${readFileSync(wasm).toString('base64')}';\n${read('kabo.js')}`;
+// The page's script: its parts in this order, in one function of their own,
+// without the comments and blank lines that only their sources need.
+const SCRIPT_PARTS = ['names.js', 'source.js', 'preview.js', 'save.js', 'kabo.js'];
+const withoutComments = (text) => text.split('\n').filter((line) => !/^\s*(\/\/.*)?$/.test(line)).join('\n');
+const script = `'use strict';\n(() => {\nconst KABO_WASM = '${readFileSync(wasm).toString('base64')}';\n` +
+  SCRIPT_PARTS.map((name) => withoutComments(read(join('script', name)))).join('\n') + '\n})();\n';
 const style = read('kabo.css');
 const hash = (text) => `'sha256-${createHash('sha256').update(text, 'utf8').digest('base64')}'`;
 
@@ -35,7 +39,6 @@ const inlined = (policy) => {
   page = page.replace(/<meta http-equiv="Content-Security-Policy" content="[^"]*">/,
     () => `<meta http-equiv="Content-Security-Policy" content="${policy.join('; ')}">`);
   page = replaceOnce(page, '<link rel="stylesheet" href="kabo.css">', `<style>${style}</style>`);
-  page = replaceOnce(page, '<script src="kabo.js" async></script>\n', '');
   // At the end of the body, where the page's controls exist.
   return replaceOnce(page, '</body>', `<script>${script}</script>\n</body>`);
 };

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The page as docs/ shows it, drawn by headless Chromium: idle, after a
-// success and after a refusal.
+// The page as docs/ shows it, drawn by headless Chromium: idle, a logo
+// after its conversion (with its preview), a melody chosen, and a refusal.
 //   node web/tools/screenshots.mjs SITE_FOLDER EXAMPLES DOCS
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -23,7 +23,7 @@ const browser = await launchBrowser(puppeteer, 'chromium');
 try {
   const page = await browser.newPage();
   await page.setViewport({ width: 760, height: 700 });
-  await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+  await page.evaluateOnNewDocument(() => { delete window.showDirectoryPicker; });
   const session = await page.createCDPSession();
   await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: work });
   await page.goto(server.url);
@@ -31,10 +31,15 @@ try {
   await page.screenshot({ path: join(docs, 'web-page-idle.png') });
   await (await page.$('#source')).uploadFile(join(examples, 'logo.bmp'));
   await page.type('#description', 'KABO Logo');
+  await page.waitForFunction(() => document.getElementById('kind').textContent.includes('pixels'));
   await page.click('#convert');
   await page.waitForFunction(() => document.getElementById('saved').textContent !== '');
   await page.screenshot({ path: join(docs, 'web-page.png') });
+  await (await page.$('#source')).uploadFile(join(examples, 'ring.mid'));
+  await page.waitForFunction(() => document.getElementById('kind').textContent.includes('seconds'));
+  await page.screenshot({ path: join(docs, 'web-page-melody.png') });
   await (await page.$('#source')).uploadFile(join(work, 'banner.bmp'));
+  await page.type('#description', 'Banner');
   await page.click('#convert');
   await page.waitForFunction(() => document.getElementById('error').textContent !== '');
   await page.screenshot({ path: join(docs, 'web-page-refusal.png') });
