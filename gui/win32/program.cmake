@@ -12,7 +12,7 @@ add_library(kabo_win32_calls STATIC
   framework/win32/wide.cpp)
 
 # comdlg32 and shell32 are loaded on their first call (system_library.h).
-target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 PRIVATE kabo_win32_text)
+target_link_libraries(kabo_win32_calls PUBLIC user32 gdi32 PRIVATE kabo_win32_text kabo_conversion)
 
 add_library(kabo_framework STATIC
   ${kabo_framework_shared_sources}

@@ -21,6 +21,10 @@ export function launchBrowser(puppeteer, name, options = {}) {
     headless: true,
     // Root may not use Chromium's sandbox; everyone else does.
     args: name === 'chromium' && process.getuid() === 0 ? ['--no-sandbox'] : [],
+    // In a UTF-8 locale, as a desktop session has, whatever the caller's:
+    // without one Chromium saves a download whose name is not ASCII as
+    // "download".
+    env: { ...process.env, LC_ALL: 'C.UTF-8' },
     ...options,
   });
 }

@@ -13,19 +13,15 @@ class QLineEdit;
 
 namespace carrier {
 
-// The byte that stands for `c`; nothing when Windows-1252 lacks it.
-std::optional<unsigned char> to_windows1252(char16_t c);
-// The character of `byte`; U+FFFD for the five bytes that have none.
-char16_t from_windows1252(unsigned char byte);
-
-// Nothing when `text` holds a character that Windows-1252 lacks.
+// Qt's text in Windows-1252 (kabo/windows1252.h) and back. Nothing when
+// `text` holds a character that Windows-1252 lacks.
 std::optional<QByteArray> encode_windows1252(const QString& text);
 QString decode_windows1252(const QByteArray& bytes);
 
 // What a field in the phone's character set takes, typed or pasted: every
-// character that Windows-1252 has, in order, composed (NFC) first; a tab as
-// a blank; no other control character; a paste
-// only up to its first line break; at most limit() characters in all. What
+// character that a description takes (kabo::description_byte), in order,
+// composed (NFC) first; a tab as a blank; a paste only up to its first
+// line break; at most limit() characters in all. What
 // it drops, the user is told at once: the platform's beep and, for refused
 // characters, a short tooltip at the field naming them.
 class Windows1252Validator : public QValidator {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "kabo/win32/text.h"
+#include "kabo/windows1252.h"
 #include "system_library.h"
 #include "wide.h"
 
@@ -92,28 +92,31 @@ void DialogWindow::end(int result)
 
 void DialogWindow::keep_windows1252(HWND edit)
 {
-    // Typing and pasting alike: what the field cannot keep leaves it again,
-    // with the platform's warning sound.
+    // Typing and pasting alike: what a description cannot take
+    // (kabo/windows1252.h) leaves the field again, with the platform's
+    // warning sound; a tab stands between words, as a blank.
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    if (kabo::win32::fits_code_page(text, 1252)) return;
     DWORD caret = 0;
     SendMessageW(edit, EM_GETSEL, 0, reinterpret_cast<LPARAM>(&caret));
     std::wstring kept;
     DWORD kept_before_caret = 0;
+    bool refused = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         // A surrogate pair is one character, never in Windows-1252.
         const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
-        const std::wstring character = text.substr(i, pair ? 2 : 1);
-        if (kabo::win32::fits_code_page(character, 1252)) {
-            kept += character;
+        const wchar_t c = text[i] == L'\t' ? L' ' : text[i];
+        if (!pair && kabo::description_byte(c)) {
+            kept += c;
             if (i < caret) ++kept_before_caret;
         }
+        refused = refused || pair || !kabo::description_byte(c);
         if (pair) ++i;
     }
+    if (kept == text) return;
     SetWindowTextW(edit, kept.c_str());
     SendMessageW(edit, EM_SETSEL, kept_before_caret, kept_before_caret);
-    MessageBeep(MB_ICONWARNING);
+    if (refused) MessageBeep(MB_ICONWARNING);
 }
 
 std::intptr_t DialogWindow::dispatch(HWND hwnd, unsigned message, std::uintptr_t wParam, std::intptr_t lParam,

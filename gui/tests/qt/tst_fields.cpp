@@ -19,7 +19,6 @@
 
 #include "cfiledialog.h"
 #include "gui_test_support.h"
-#include "qt/windows1252.h"
 #include "test_files.h"
 
 using kabo_test::TempDir;
@@ -48,7 +47,6 @@ private slots:
     void a_paste_fills_the_field_up_to_its_limit_with_what_it_can_take();
     void pasted_control_characters_never_reach_the_database_name();
     void description_member_holds_windows_1252_bytes();
-    void windows_1252_table_matches_the_code_page();
     void overlong_description_fails_the_exchange_with_the_german_warning();
     void paths_keep_the_file_system_encoding_and_show_their_start();
     void filters_show_their_texts_and_filter_by_their_patterns_data();
@@ -165,36 +163,6 @@ void tst_Fields::description_member_holds_windows_1252_bytes()
     dlg_.m_description = "\xC4rger \x99";
     dlg_.UpdateData(FALSE);
     QCOMPARE(description_->text(), QString::fromUtf8("Ärger ™"));
-}
-
-void tst_Fields::windows_1252_table_matches_the_code_page()
-{
-    // The 27 characters between 0x80 and 0x9F, and the five bytes without one.
-    const char16_t upper[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
-                              0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-                              0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
-    const unsigned char bytes[] = {0x80, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88, 0x89, 0x8A, 0x8B, 0x8C, 0x8E, 0x91,
-                                   0x92, 0x93, 0x94, 0x95, 0x96, 0x97, 0x98, 0x99, 0x9A, 0x9B, 0x9C, 0x9E, 0x9F};
-    for (std::size_t i = 0; i < std::size(upper); ++i) {
-        QCOMPARE(carrier::to_windows1252(upper[i]), std::optional<unsigned char>(bytes[i]));
-        QCOMPARE(carrier::from_windows1252(bytes[i]), upper[i]);
-    }
-    for (unsigned char undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
-        QCOMPARE(carrier::from_windows1252(undefined), char16_t{0xFFFD});
-        QCOMPARE(carrier::to_windows1252(undefined), std::nullopt);
-    }
-    // Every other byte is the Latin-1 character of the same number, both ways.
-    int round_trips = 0;
-    for (int byte = 0; byte < 256; ++byte) {
-        const char16_t c = carrier::from_windows1252(static_cast<unsigned char>(byte));
-        if (c == 0xFFFD) continue;
-        if (byte < 0x80 || byte >= 0xA0) QCOMPARE(c, static_cast<char16_t>(byte));
-        QCOMPARE(carrier::to_windows1252(c), std::optional<unsigned char>(static_cast<unsigned char>(byte)));
-        ++round_trips;
-    }
-    QCOMPARE(round_trips, 251);
-    QCOMPARE(carrier::to_windows1252(0x0100), std::nullopt);
-    QCOMPARE(carrier::to_windows1252(0xFFFD), std::nullopt);
 }
 
 void tst_Fields::overlong_description_fails_the_exchange_with_the_german_warning()

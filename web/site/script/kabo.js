@@ -4,14 +4,6 @@
 // saves the database. The checks and messages are the dialog program's.
 
 const DESCRIPTION_LIMIT = 31;
-const NO_SOURCE = 8, NO_DESTINATION = 9, NO_DESCRIPTION = 10;
-const SOURCE_UNREADABLE = 6, DESTINATION_UNWRITABLE = 11, HEADER_INCOMPLETE = 1;
-
-// The page's own words, where the dialog program has none: its Error
-// dialog shows an empty message for code 1.
-const OWN_WORDS = {
-  [HEADER_INCOMPLETE]: 'This is no bitmap: the file is shorter than a bitmap\'s headers (54 bytes).',
-};
 
 // The conversion module: its bytes come in Base64 before this script
 // (KABO_WASM; the build puts them there), so that the page is ready once
@@ -28,6 +20,19 @@ const engine = instantiate().then((instance) => {
   if (typeof e._initialize === 'function') e._initialize();
   const bytes = () => new Uint8Array(e.memory.buffer);
   return {
+    // The codes of what the page checks itself, as the core numbers them.
+    codes: {
+      noSource: e.code_no_source(), noDestination: e.code_no_destination(), noDescription: e.code_no_description(),
+      sourceUnreadable: e.code_source_unreadable(), destinationUnwritable: e.code_destination_unwritable(),
+      headerIncomplete: e.code_bitmap_header_incomplete(),
+    },
+    // The byte of the character `c` in a description; undefined where a
+    // description cannot hold it (no control characters, only what
+    // Windows-1252 has).
+    descriptionByte(c) {
+      const byte = e.description_byte(c.codePointAt(0));
+      return byte < 0 ? undefined : byte;
+    },
     // The result code and, on success, the database's bytes.
     convert(source, description, isMidi, now) {
       bytes().set(source, e.source_buffer());
@@ -39,8 +44,13 @@ const engine = instantiate().then((instance) => {
       const start = e.database_buffer();
       return { code, database: bytes().slice(start, start + e.database_length()) };
     },
-    // The error report's message for a code; '' where it has none.
+    // The error report's message for a code; '' where it has none. Code 1
+    // gets the page's own words, where the dialog program's Error dialog
+    // shows an empty message.
     message(code) {
+      if (code === this.codes.headerIncomplete) {
+        return 'This is no bitmap: the file is shorter than a bitmap\'s headers (54 bytes).';
+      }
       const all = bytes();
       const start = e.message(code);
       let end = start;
@@ -50,41 +60,24 @@ const engine = instantiate().then((instance) => {
   };
 });
 
-// Windows-1252, the character set of the database name: bytes 0x80 to
-// 0x9F, the others as in Latin-1; 0 where a byte has no character.
-const UPPER_CONTROLS = [
-  0x20ac, 0, 0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021,
-  0x02c6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017d, 0,
-  0, 0x2018, 0x2019, 0x201c, 0x201d, 0x2022, 0x2013, 0x2014,
-  0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0, 0x017e, 0x0178,
-];
-function windows1252(c) {
-  const code = c.codePointAt(0);
-  if (code < 0x20) return undefined;  // no control characters in a name
-  if (code < 0x80 || (code >= 0xa0 && code <= 0xff)) return code;
-  const at = UPPER_CONTROLS.indexOf(code);
-  return code !== 0 && at >= 0 ? 0x80 + at : undefined;
-}
-function encodeDescription(text) {
-  return Uint8Array.from(Array.from(text), (c) => windows1252(c));
-}
 function shown(c) {
   if (c === '\t') return 'tab';
-  return c.codePointAt(0) < 0x20 ? 'control character' : c;
+  const code = c.codePointAt(0);
+  return code < 0x20 || code === 0x7f ? 'control character' : c;
 }
 
 // As the dialog program decides it: a path ending in the letters "mid"
 // (lower case) is a melody; anything else is a bitmap.
 const isMidi = (name) => name.endsWith('mid');
 
-// The page's controls, once they exist: the script runs as soon as it
-// has come, so that the module is compiled meanwhile.
-function wire() {
+// The page's controls, with the conversion module KABO.
+function wire(kabo) {
   const $ = (id) => document.getElementById(id);
   const form = $('form'), source = $('source'), destination = $('destination'), description = $('description');
   const kind = $('kind'), preview = $('preview'), descriptionNote = $('description-note');
   const error = $('error'), saved = $('saved');
   const folderNote = $('folder'), folderButton = $('choose-folder');
+  const encodeDescription = (text) => Uint8Array.from(Array.from(text), (c) => kabo.descriptionByte(c));
 
   // The source as chosen: its file and the bytes it had then.
   let chosen = null;
@@ -122,7 +115,6 @@ function wire() {
     kind.textContent = words + '.';
     preview.hidden = true;
     const bytes = await reading;
-    const kabo = await engine;
     if (chosen === null || chosen.file !== file) return;  // another source came meanwhile
     if (bytes !== null) {
       const admitted = kabo.convert(bytes, encodeDescription('x'), melody, 0).code === 0;
@@ -164,7 +156,7 @@ function wire() {
     const refused = [];
     let kept = '';
     for (const c of inserted.normalize('NFC').replace(/\t/g, ' ')) {
-      if (windows1252(c) === undefined) {
+      if (kabo.descriptionByte(c) === undefined) {
         if (!refused.includes(shown(c))) refused.push(shown(c));
       } else {
         kept += c;
@@ -258,12 +250,12 @@ function wire() {
   form.addEventListener('submit', async (event) => {
     event.preventDefault();
     clearOutcome();
-    const kabo = await engine;
     const fail = (text) => { error.textContent = text; };
+    const codes = kabo.codes;
     // The dialog program's checks, in its order.
-    if (chosen === null) return fail(kabo.message(NO_SOURCE));
-    if (destination.value === '') return fail(kabo.message(NO_DESTINATION));
-    if (description.value === '') return fail(kabo.message(NO_DESCRIPTION));
+    if (chosen === null) return fail(kabo.message(codes.noSource));
+    if (destination.value === '') return fail(kabo.message(codes.noDestination));
+    if (description.value === '') return fail(kabo.message(codes.noDescription));
     const name = destination.value;
     const problem = destinationNameProblem(name);
     if (problem !== '') return fail(problem);
@@ -271,10 +263,10 @@ function wire() {
     const asked = { source: chosen, destination: name, description: description.value };
     const before = await chosen.bytes;
     const now = await readSource(chosen.file);
-    if (before === null || now === null || !sameBytes(before, now)) return fail(kabo.message(SOURCE_UNREADABLE));
+    if (before === null || now === null || !sameBytes(before, now)) return fail(kabo.message(codes.sourceUnreadable));
     const seconds = Math.floor(Date.now() / 1000);
     const result = kabo.convert(now, encodeDescription(asked.description), isMidi(chosen.file.name), seconds);
-    if (result.code !== 0) return fail(OWN_WORDS[result.code] || kabo.message(result.code));
+    if (result.code !== 0) return fail(kabo.message(result.code));
     const outcome = await saveDatabase(result.database, name, confirmReplace).catch(
       (e) => ({ how: 'failed', existed: false, reason: e.message }));
     // Edits while the browser asked where to save leave nothing stale,
@@ -284,7 +276,7 @@ function wire() {
     const size = result.database.length.toLocaleString('en') + ' bytes';
     if (outcome.how === 'failed') {
       const kept = outcome.existed ? ' ' + name + ' is as it was.' : ' Nothing was saved.';
-      fail(kabo.message(DESTINATION_UNWRITABLE) + kept);
+      fail(kabo.message(codes.destinationUnwritable) + kept);
     } else if (!unchanged) {
       return;
     } else if (outcome.how === 'cancelled') {
@@ -302,16 +294,14 @@ function wire() {
 }
 
 // The build puts the script at the end of the body, where the controls
-// exist: wired at once. Waiting for DOMContentLoaded cost 25-30 ms in
-// Firefox, which fires it that much after the document is interactive.
-const wired = new Promise((done) => {
-  const now = () => {
-    wire();
-    done();
-  };
-  if (document.getElementById('form') === null) document.addEventListener('DOMContentLoaded', now);
-  else now();
+// exist: wired once the module is there. Waiting for DOMContentLoaded cost
+// 25-30 ms in Firefox, which fires it that much after the document is
+// interactive.
+const controls = new Promise((done) => {
+  if (document.getElementById('form') === null) document.addEventListener('DOMContentLoaded', done);
+  else done();
 });
+const wired = Promise.all([engine, controls]).then(([kabo]) => wire(kabo));
 
 // Offline use is the service worker's gift; the page works without it. A
 // new version that comes while the page is open is said, and is the page
@@ -320,17 +310,17 @@ if ('serviceWorker' in navigator && location.protocol !== 'file:') {
   const before = navigator.serviceWorker.controller;
   navigator.serviceWorker.addEventListener('controllerchange', () => {
     if (before === null) return;
-    wired.then(() => {
+    controls.then(() => {
       document.getElementById('update').textContent =
         'A new version of this page is ready: it comes with the next load.';
     });
   });
   navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' }).catch(() => {});
 }
-Promise.all([engine, wired]).then(() => {
+wired.then(() => {
   performance.mark('kabo-ready');
   document.documentElement.dataset.ready = 'true';
-}, () => wired.then(() => {
+}, () => controls.then(() => {
   document.getElementById('error').textContent =
     'This browser cannot run the conversion (WebAssembly is off or missing).';
 }));
