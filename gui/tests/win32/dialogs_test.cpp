@@ -195,6 +195,10 @@ TEST(MainWindow, DescriptionTakesOnlyWhatThePhonesCharacterSetHas)
     EXPECT_EQ(probe::text(description), "Grüße €  !");
     ASSERT_TRUE(dlg.UpdateData(TRUE));
     EXPECT_EQ(dlg.m_description.str(), "Gr\xFC\xDF" "e \x80  !");
+    // No control character (DEL neither), a tab as a blank: as the other
+    // carrier and the web page take it.
+    probe::setText(description, "a\tb\x7F" "c\x01" "d");
+    EXPECT_EQ(probe::text(description), "a bcd");
 }
 
 TEST(MainWindow, DroppedDestinationIsReplacedOnlyAfterTheQuestion)
