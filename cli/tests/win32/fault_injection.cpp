@@ -8,7 +8,8 @@
 //
 // Set in the environment before the program starts:
 //   KABO_FAULT=CALL:N:ERROR[:NAME],...  fail the Nth call (from 1) of CALL,
-//       or the Nth of those about a file whose path ends with NAME, with ERROR
+//       or the Nth of those about a file whose path ends with NAME, with ERROR;
+//       N+ fails the Nth and every later one, as a fault that persists does
 //   KABO_FAULT_TRACE=FILE  append every patched call made, with its file
 #include <windows.h>
 
@@ -25,6 +26,7 @@ namespace {
 struct Fault {
     std::string call;
     long when = 0;
+    bool persists = false;  // every call from the Nth on fails
     DWORD error = 0;
     std::string name;  // lower case; empty for any file
     long seen = 0;
@@ -69,7 +71,9 @@ DWORD fault_for(const char* call, const std::string& about)
     DWORD error = 0;
     for (Fault& fault : faults) {
         if (fault.call != call || (!fault.name.empty() && !lower(about).ends_with(fault.name))) continue;
-        if (++fault.seen == fault.when && error == 0) error = fault.error;
+        ++fault.seen;
+        const bool due = fault.persists ? fault.seen >= fault.when : fault.seen == fault.when;
+        if (due && error == 0) error = fault.error;
     }
     if (error != 0) SetLastError(error);
     return error;
@@ -244,7 +248,9 @@ void read_faults(const std::string& text)
         if (parts.size() >= 3) {
             Fault fault;
             fault.call = parts[0];
-            fault.when = std::strtol(parts[1].c_str(), nullptr, 10);
+            char* after = nullptr;
+            fault.when = std::strtol(parts[1].c_str(), &after, 10);
+            fault.persists = after != nullptr && *after == '+';
             fault.error = static_cast<DWORD>(std::strtoul(parts[2].c_str(), nullptr, 10));
             if (parts.size() > 3) fault.name = lower(parts[3]);
             by_name = by_name || !fault.name.empty();

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Fails every file call that the Windows converter makes, in turn, once per
-# occurrence and with each error the platform documents for that call, under
-# Wine, and checks after every run that the conversion kept the promises of
+# occurrence and with each error the platform documents for that call, and
+# then from each occurrence on with the first of those errors (a fault that
+# persists: a full disk, a call the file system refuses), under Wine, and
+# checks after every run that the conversion kept the promises of
 # tests/harness/promises.sh. The one exception is stated where it is made: a
 # rewrite in place that fails after its first byte is written.
 #
@@ -72,6 +74,13 @@ sweep() {  # sweep SCENARIO: one run per fault point
       status=0
       convert KABO_FAULT="$call:$occurrence:$error" || status=$?
       judge "$scenario: $call #$occurrence error $error" "$status"
+    done
+    error=${errors[$call]:-}
+    for error in ${error%% *}; do
+      prepare "$scenario"
+      status=0
+      convert KABO_FAULT="$call:$occurrence+:$error" || status=$?
+      judge "$scenario: $call from #$occurrence on, error $error" "$status"
     done
   done <<<"$points"
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "file_ops.h"
 #include "kabo/result.h"
@@ -56,6 +57,31 @@ int create_through_link(const char* path, const struct stat& source, std::span<c
     return result;
 }
 
+// Storage without rename: the new file made under its own name, exclusively
+// (a name that appeared meanwhile is looked at again), written and flushed
+// through it, and removed again where it did not get there whole. Signals
+// wait meanwhile, so that no part of a database is left under the name.
+int write_new_by_name(int folder, const std::string& name, std::span<const unsigned char> contents)
+{
+    BlockedSignals quiet;
+    UniqueFd fd(
+        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    if (!fd) return errno == EEXIST ? start_over : destination_unopenable;
+    struct stat made {};
+    const bool known = ::fstat(fd.get(), &made) == 0;
+    if (write_all(fd.get(), contents) && flush_data(fd.get()) == 0 && fd.close()) {
+        flush_folder(folder);
+        return ok;
+    }
+    // Closed before it is removed, which FUSE would otherwise turn into a
+    // hidden rename.
+    if (fd) fd.close();
+    struct stat named {};
+    if (known && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && is_same_file(named, made))
+        ::unlinkat(folder, name.c_str(), 0);
+    return destination_unwritable;
+}
+
 }  // namespace
 
 int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents)
@@ -68,6 +94,7 @@ int create_new(const char* path, const struct stat& source, std::span<const unsi
     if (!fresh.write(contents)) return destination_unwritable;
     const int error = fresh.link_as(name);
     if (error == 0) return ok;
+    if (rename_unsupported(error)) return write_new_by_name(folder.get(), name, contents);
     if (error != EEXIST) return no_rename_here(error) ? destination_unopenable : destination_unwritable;
 
     struct stat there {};

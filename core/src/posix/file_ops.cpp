@@ -57,8 +57,10 @@ bool no_rename_here(int error)
     case EMLINK:
     case ENAMETOOLONG:
     case EROFS: return true;
-    default: return false;
+    default: return rename_unsupported(error);
     }
 }
+
+bool rename_unsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace kabo

@@ -36,5 +36,8 @@ int flush_data(int fd);
 // The errors with which a folder refuses a new name, or a name refuses to be
 // renamed over, while the file itself may still be writable.
 bool no_rename_here(int error);
+// Among them, the storage that has no rename at all (some FUSE file
+// systems, phones' storage): ENOSYS, EOPNOTSUPP.
+bool rename_unsupported(int error);
 
 }  // namespace kabo

@@ -4,11 +4,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <locale.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <unistd.h>
+#include <wctype.h>
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "file_ops.h"
 #include "kabo/result.h"
@@ -28,17 +31,114 @@ int protection_level(const struct stat& file)
     return text[0] - '0';
 }
 
-// `name` with the case of every ASCII letter swapped.
+// Letters' case in every script, as the C library's UTF-8 locale has it:
+// Unicode's simple case mappings, one letter to one, as exFAT's up-case
+// table and vfat fold names (not ext4's casefold folders, which also fold
+// "ß" to "ss" and compare names in decomposed form).
+class LetterCase {
+public:
+    LetterCase() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {}
+    ~LetterCase()
+    {
+        if (locale_ != nullptr) ::freelocale(locale_);
+    }
+    LetterCase(const LetterCase&) = delete;
+    LetterCase& operator=(const LetterCase&) = delete;
+
+    // `c` in the other case; itself where it has none. ASCII only where the
+    // C library has no UTF-8 locale.
+    char32_t swapped(char32_t c) const
+    {
+        if (locale_ == nullptr) return c < 0x80 && std::isalpha(static_cast<int>(c)) ? c ^ 0x20 : c;
+        const auto wide = static_cast<wint_t>(c);
+        if (::iswupper_l(wide, locale_)) return static_cast<char32_t>(::towlower_l(wide, locale_));
+        return static_cast<char32_t>(::towupper_l(wide, locale_));
+    }
+    // `c` as names are compared where case does not count.
+    char32_t folded(char32_t c) const
+    {
+        if (locale_ == nullptr) return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+        return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(c), locale_));
+    }
+
+private:
+    locale_t locale_;
+};
+
+const LetterCase& letter_case()
+{
+    static const LetterCase cases;
+    return cases;
+}
+
+// The code points of UTF-8 `text`; a byte that starts no valid sequence
+// stands for itself, above the range of characters, so that it only ever
+// equals itself.
+std::u32string code_points(const std::string& text)
+{
+    std::u32string points;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        bool valid = length > 0 && i + length <= text.size();
+        for (int k = 1; valid && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            valid = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            points.push_back(0x110000 + lead);
+            ++i;
+            continue;
+        }
+        points.push_back(c);
+        i += static_cast<std::size_t>(length);
+    }
+    return points;
+}
+
+std::string utf8(const std::u32string& points)
+{
+    std::string text;
+    for (const char32_t c : points) {
+        if (c >= 0x110000) {
+            text.push_back(static_cast<char>(c - 0x110000));
+        } else if (c < 0x80) {
+            text.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            text.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return text;
+}
+
+// `name` with the case of every letter swapped.
 std::string swapped_case(const std::string& name)
 {
-    std::string swapped = name;
-    for (char& c : swapped) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        else if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return swapped;
+    std::u32string points = code_points(name);
+    for (char32_t& c : points) c = letter_case().swapped(c);
+    return utf8(points);
+}
+
+// Whether two names are one where case does not count.
+bool same_but_case(const std::string& a, const std::string& b)
+{
+    const std::u32string x = code_points(a), y = code_points(b);
+    if (x.size() != y.size()) return false;
+    for (std::size_t i = 0; i < x.size(); ++i)
+        if (letter_case().folded(x[i]) != letter_case().folded(y[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -84,7 +184,7 @@ std::string stored_spelling(int folder, const std::string& name)
     std::string stored;
     while (const dirent* entry = ::readdir(entries.get())) {
         if (entry->d_name == name) return name;  // held as given
-        if (stored.empty() && ::strcasecmp(entry->d_name, name.c_str()) == 0) stored = entry->d_name;
+        if (stored.empty() && same_but_case(entry->d_name, name)) stored = entry->d_name;
     }
     return stored.empty() ? name : stored;
 }

@@ -19,6 +19,18 @@ inline bool is_same_file(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether `now`, found under another spelling of a name in a folder that
+// does not tell cases apart, is still the regular file `expected`. Some
+// FUSE file systems (fusefat, exfat-fuse) number a file anew under each
+// spelling: what is compared is what the file is, where the number cannot
+// tell.
+inline bool is_same_file_by_spelling(const struct stat& now, const struct stat& expected)
+{
+    return is_same_file(now, expected) ||
+           (S_ISREG(now.st_mode) && now.st_dev == expected.st_dev && now.st_size == expected.st_size &&
+            now.st_mtim.tv_sec == expected.st_mtim.tv_sec && now.st_mtim.tv_nsec == expected.st_mtim.tv_nsec);
+}
+
 // Where the file open as `fd`, opened through `path`, is: its folder and its
 // name there, as the kernel's /proc tells (else as `path` leads, without a
 // /proc). False where that cannot be told (an unreachable name, a name that

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "replace_existing.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
+#include <string>
 
 #include "file_ops.h"
 #include "kabo/result.h"
@@ -19,8 +22,8 @@ enum class Fallback { none, rewrite, failed, start_over };
 
 // Replaces the file by a new one in `where`; on the way out the temporary
 // file is gone and the signals it held are let through again.
-Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct stat& old,
-                         std::span<const unsigned char> contents)
+Fallback try_replacement(const UniqueFd& fd, const Location& where, const std::string& stored,
+                         const struct stat& old, std::span<const unsigned char> contents)
 {
     Replacement next(where.folder.get());
     // No permission at all until it has the old file's.
@@ -33,13 +36,28 @@ Fallback try_replacement(const UniqueFd& fd, const Location& where, const struct
     case Carried::owner_lost: return Fallback::rewrite;
     case Carried::failed: return Fallback::failed;
     }
-    const int error = next.replace(where.name, old, stored_spelling(where.folder.get(), where.name));
+    const int error = next.replace(where.name, old, stored);
     if (error == 0) return Fallback::none;
     if (error == ESTALE) return Fallback::start_over;
     // A file system that refuses to rename over a file (Debian 13's fusefat)
     // says so with EEXIST, which means nothing else for a file's name.
     if (error == EEXIST) return Fallback::rewrite;
     return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
+}
+
+// The old file open for writing under the spelling that the folder holds,
+// where the name was given in another case: exfat-fuse ends (and takes the
+// medium with it) where a file is renamed onto while it is open under
+// another spelling. Closed, not reopened, is never the old file's fate
+// here: the rewrite that may follow needs it. False where the stored name
+// is no longer that file.
+bool hold_by_stored_spelling(UniqueFd& fd, const Location& where, const std::string& stored, const struct stat& old)
+{
+    UniqueFd held(::openat(where.folder.get(), stored.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    struct stat now {};
+    if (!held || ::fstat(held.get(), &now) != 0 || !is_same_file_by_spelling(now, old)) return false;
+    fd = std::move(held);
+    return true;
 }
 
 }  // namespace
@@ -54,7 +72,9 @@ int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std:
     // Renamed or removed since it was opened: start over with what the name
     // leads to now.
     if (!still_named(path, fd.get())) return start_over;
-    switch (try_replacement(fd, where, old, contents)) {
+    const std::string stored = stored_spelling(where.folder.get(), where.name);
+    if (stored != where.name && !hold_by_stored_spelling(fd, where, stored, old)) return start_over;
+    switch (try_replacement(fd, where, stored, old, contents)) {
     case Fallback::none: return ok;
     case Fallback::rewrite: return rewrite_in_place(fd, path, contents, may_wait);
     case Fallback::failed: return destination_unwritable;

@@ -102,6 +102,9 @@ int Replacement::give_temporary_name()
 
 void Replacement::remove_temporary_name()
 {
+    // Closed first: FUSE's high-level layer turns the removal of a file that
+    // is still open into a hidden rename, which a full medium refuses.
+    if (fd_) fd_.close();
     if (!temporary_name_.empty()) ::unlinkat(folder_, temporary_name_.c_str(), 0);
     temporary_name_.clear();
 }
@@ -143,12 +146,7 @@ int Replacement::rename_over_held(const std::string& stored_name, const struct s
         ::openat(folder_, stored_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (!held || ::fstat(held.get(), &now) != 0) return EEXIST;
-    // Such a file system numbers a file anew under each spelling: what is
-    // compared is what the file is, where the number cannot tell.
-    const bool same = is_same_file(now, expected) ||
-                      (S_ISREG(now.st_mode) && now.st_size == expected.st_size &&
-                       now.st_mtim.tv_sec == expected.st_mtim.tv_sec && now.st_mtim.tv_nsec == expected.st_mtim.tv_nsec);
-    if (!same) return EEXIST;
+    if (!is_same_file_by_spelling(now, expected)) return EEXIST;
     return ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) == 0 ? 0 : errno;
 }
 
@@ -167,8 +165,10 @@ int Replacement::link_as(const std::string& name)
     int error = fd_.close() ? 0 : errno;
     if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
         error = errno;
-        // File systems that cannot promise not to replace: a plain rename.
-        if (error == EINVAL && ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0) error = 0;
+        // File systems that cannot promise not to replace: a plain rename,
+        // whose answer is then the answer (ENOSYS where there is no rename).
+        if (error == EINVAL)
+            error = ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0 ? 0 : errno;
     }
     return settle_rename(error);
 }

@@ -11,7 +11,11 @@ namespace kabo {
 int create_new(const std::wstring& path, std::span<const unsigned char> contents)
 {
     Replacement fresh;
-    if (!fresh.create(folder_of(path))) return destination_unopenable;
+    switch (fresh.create(folder_of(path))) {
+    case Replacement::Creation::made: break;
+    case Replacement::Creation::refused: return destination_unopenable;
+    case Replacement::Creation::failed: return destination_unwritable;
+    }
     if (!fresh.write(contents, KeptAttributes{})) return destination_unwritable;
     const HeldConsoleEvents held;
     return fresh.link_as(path);

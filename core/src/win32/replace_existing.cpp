@@ -21,7 +21,9 @@ int replace_regular(Handle& destination, const FileIdentity& expected, std::span
     const std::wstring target = locate(destination.get());
     const KeptAttributes old = attributes_of(destination.get());
     Replacement fresh;
-    if (target.empty() || !fresh.create(folder_of(target))) {
+    const Replacement::Creation made = target.empty() ? Replacement::Creation::refused : fresh.create(folder_of(target));
+    if (made == Replacement::Creation::failed) return destination_unwritable;
+    if (made == Replacement::Creation::refused) {
         // The folder takes no new file: the old one is rewritten.
         const HeldConsoleEvents held;
         return rewrite_in_place(destination.get(), contents);

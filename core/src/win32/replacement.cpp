@@ -76,25 +76,27 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
 
 }  // namespace
 
-bool Replacement::create(const std::wstring& folder)
+Replacement::Creation Replacement::create(const std::wstring& folder)
 {
     for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
         const std::wstring path = name_beside(folder, L"new");
         Handle file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_DELETE, nullptr,
                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file) {
+            // The folder took the file: what fails now is no sign that it
+            // takes none, and must not lead to a rewrite of the old one.
             if (!delete_on_close(file.get(), true)) {
                 file.close();
                 remove_own(path);
-                return false;
+                return Creation::failed;
             }
             file_ = std::move(file);
             path_ = path;
-            return true;
+            return Creation::made;
         }
-        if (!is_name_taken(GetLastError())) return false;
+        if (!is_name_taken(GetLastError())) return Creation::refused;
     }
-    return false;
+    return Creation::refused;
 }
 
 bool Replacement::write(std::span<const unsigned char> contents, const KeptAttributes& kept)

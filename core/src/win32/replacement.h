@@ -20,8 +20,13 @@ namespace kabo {
 // closed (destination_unwritable where it cannot), then names it.
 class Replacement {
 public:
-    // Makes the empty file in `folder`. False where none can be made.
-    bool create(const std::wstring& folder);
+    enum class Creation {
+        made,
+        refused,  // the folder takes no new file
+        failed,   // the file was made, then could not be set up; it is gone
+    };
+    // Makes the empty file in `folder`.
+    Creation create(const std::wstring& folder);
     // Writes `contents`, with what a replaced file keeps, and puts it on the
     // disk. False when the data did not all get there.
     bool write(std::span<const unsigned char> contents, const KeptAttributes& kept);

@@ -31,7 +31,11 @@ int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
     LARGE_INTEGER new_size{};
     new_size.QuadPart = static_cast<LONGLONG>(contents.size());
     const bool grows = new_size.QuadPart > old_size.QuadPart;
-    if (grows && !set_size(file, new_size)) return destination_unwritable;
+    // The size is set before the first byte is written: to the new size
+    // where it grows, else to the size it has, which changes nothing but
+    // shows that the cut after the write can be made. A file whose size
+    // cannot be set is left as it was, never new bytes over an old tail.
+    if (!set_size(file, grows ? new_size : old_size)) return destination_unwritable;
     const LARGE_INTEGER start{};
     const std::size_t written =
         SetFilePointerEx(file, start, nullptr, FILE_BEGIN) != FALSE ? write_prefix(file, contents) : 0;

@@ -17,7 +17,7 @@ TEST_F(Replacement, WithoutACommitLeavesNothing)
 {
     {
         kabo::Replacement fresh;
-        ASSERT_TRUE(fresh.create(folder.wstring()));
+        ASSERT_EQ(fresh.create(folder.wstring()), kabo::Replacement::Creation::made);
         ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
         EXPECT_EQ(dir.entries().size(), 3u);
     }
@@ -28,7 +28,7 @@ TEST_F(Replacement, WithoutACommitLeavesNothing)
 TEST_F(Replacement, FileGoneMeanwhileStartsOverAndLeavesNothing)
 {
     kabo::Replacement fresh;
-    ASSERT_TRUE(fresh.create(folder.wstring()));
+    ASSERT_EQ(fresh.create(folder.wstring()), kabo::Replacement::Creation::made);
     ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
     DWORD error = NO_ERROR;
     EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), error), kabo::start_over);
