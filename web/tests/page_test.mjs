@@ -124,6 +124,13 @@ try {
     return page;
   };
 
+  // Until the page's service worker has the page's files and serves it.
+  const untilTheWorkerServes = (page) => page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
+    }
+  });
   const text = (page, selector) => page.$eval(selector, (element) => element.textContent);
   const outcome = async (page) => {
     await waitUntil(page, () => document.getElementById('error').textContent !== '' ||
@@ -520,12 +527,7 @@ try {
     const updating = await serve(site, { lastModified: new Date('2020-01-01T00:00:00Z') });
     hosts.push(updating.url);
     let page = await open(updating.url);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-      }
-    });
+    await untilTheWorkerServes(page);
     await page.close();
     const second = join(work, 'second-version');
     cpSync(site, second, { recursive: true });
@@ -555,12 +557,7 @@ try {
     const own = await serve(site);
     hosts.push(own.url);
     const page = await open(own.url);
-    await page.evaluate(async () => {
-      await navigator.serviceWorker.ready;
-      if (!navigator.serviceWorker.controller) {
-        await new Promise((done) => navigator.serviceWorker.addEventListener('controllerchange', done));
-      }
-    });
+    await untilTheWorkerServes(page);
     const asked = new Set(own.requests);
     await own.close();
     await page.reload();
