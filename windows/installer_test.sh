@@ -128,10 +128,11 @@ done
 
 # The quiet uninstall as deployment tools run it, waited for.
 quiet=$(value "$uninstall_key" QuietUninstallString)
-status=0
-wine "$driver" run "$quiet" || status=$?
-[ "$status" = 0 ] || fail "the silent uninstall ended with status $status"
-# Run in place, it could not delete itself: that waits for the restart.
+# Run in place, it could not delete itself: that waits for the restart,
+# and its status says so (3010: done, a restart needed), whole as the
+# driver prints it (Wine gives Linux its low byte).
+status=$(wine "$driver" run "$quiet" | tr -d '\r' | sed -n 's/^status //p') || true
+[ "$status" = 3010 ] || fail "the silent uninstall ended with status $status, not 3010"
 [ "$(ls "$folder")" = uninstall.exe ] || fail "left in Program Files before the restart: $(ls "$folder")"
 wineboot --restart
 wineserver -w
@@ -172,9 +173,8 @@ mkdir -p "$scratch" && cp "$examples/ring.mid" "$scratch/"
 (cd "$scratch" && wine cmd /c 'midikabo.exe ring.mid ring.pdb Ring' >/dev/null 2>&1) &&
   [ -s "$scratch/ring.pdb" ] || fail "midikabo.exe is not found on the user's PATH"
 quiet=$(value "$user_key" QuietUninstallString)
-status=0
-wine "$driver" run "$quiet" || status=$?
-[ "$status" = 0 ] || fail "the silent uninstall for the current user ended with status $status"
+status=$(wine "$driver" run "$quiet" | tr -d '\r' | sed -n 's/^status //p') || true
+[ "$status" = 3010 ] || fail "the silent uninstall for the current user ended with status $status, not 3010"
 [ "$(ls "$user_folder")" = uninstall.exe ] || fail "left in the user's programs folder: $(ls "$user_folder")"
 [ "$(value 'HKCU\Environment' Path)" = 'C:\Other Tools' ] ||
   fail "the uninstall left the user's PATH as '$(value 'HKCU\Environment' Path)'"

@@ -440,4 +440,10 @@ Section "Uninstall"
   DeleteRegKey SHCTX "Software\Classes\.bmp\OpenWithList\kabo-en.exe"
   DeleteRegKey SHCTX "Software\Classes\.mid\OpenWithList\kabo-en.exe"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; Run in place, the uninstaller and its folder wait for the restart: the
+  ; status says so, as deployment tools read it (3010, ERROR_SUCCESS_REBOOT_REQUIRED).
+  ${If} ${RebootFlag}
+    DetailPrint "The uninstaller and its folder go at the next restart."
+    SetErrorLevel 3010
+  ${EndIf}
 SectionEnd

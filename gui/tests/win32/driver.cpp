@@ -165,6 +165,8 @@ int wmain(int argc, wchar_t** argv)
         }
         const int status = started.wait();
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        // Whole: Wine hands Linux only the low byte of a status.
+        std::printf("status %d\n", status);
         return status;
     }
     if (command == L"wait") return find_or_fail(title) != nullptr ? 0 : 1;
