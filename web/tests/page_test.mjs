@@ -316,9 +316,9 @@ try {
     const page = await open(server.url);
     await choose(page, join(sources, 'ring.mid'));
     await retype(page, '#description', 'Names');
-    // 214 bytes of UTF-8: a long name in another script, with room for what
-    // Chromium adds while it downloads (.crdownload).
-    const widest = '日'.repeat(70) + '.pdb';
+    // 244 bytes of UTF-8: a long name in another script, the longest that
+    // leaves room for what Chromium adds while it downloads (.crdownload).
+    const widest = '日'.repeat(80) + '.pdb';
     for (const [name, refusal] of [['a:b.pdb', 'A file name cannot hold'], ['ring?.pdb', 'A file name cannot hold'],
       ['name.', 'A file name cannot begin or end'], ['...', 'A file name cannot begin or end'],
       [' ring.pdb', 'A file name cannot begin or end'], ['ring.pdb ', 'A file name cannot begin or end'],
@@ -334,7 +334,7 @@ try {
         check(got.error.startsWith(refusal) && got.saved === '', `the name ${name.slice(0, 20)}…: ${JSON.stringify(got)}`);
       } else {
         check(got.error === '' && got.saved.startsWith(`${name} (`) && got.saved.includes('offered as a download') &&
-          (await downloaded(name)) !== null, `the name of 70 CJK characters: ${JSON.stringify(got)}`);
+          (await downloaded(name)) !== null, `the name of 80 CJK characters: ${JSON.stringify(got)}`);
       }
     }
   });
