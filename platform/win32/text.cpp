@@ -104,15 +104,6 @@ std::wstring from_code_page(std::string_view bytes, unsigned code_page)
     return result;
 }
 
-bool fits_code_page(std::wstring_view text, unsigned code_page)
-{
-    if (text.empty()) return true;
-    BOOL defaulted = FALSE;
-    WideCharToMultiByte(code_page, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                        nullptr, &defaulted);
-    return defaulted == FALSE;
-}
-
 std::wstring full_path(const std::wstring& path)
 {
     const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);

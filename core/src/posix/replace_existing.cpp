@@ -46,11 +46,12 @@ Fallback try_replacement(const UniqueFd& fd, const Location& where, const std::s
 }
 
 // The old file open for writing under the spelling that the folder holds,
-// where the name was given in another case: exfat-fuse ends (and takes the
-// medium with it) where a file is renamed onto while it is open under
-// another spelling. Closed, not reopened, is never the old file's fate
-// here: the rewrite that may follow needs it. False where the stored name
-// is no longer that file.
+// where the name was given in another case, and so held while the new one
+// is renamed onto it: exfat-fuse ends (and takes the medium with it) where
+// a file is renamed onto while it is open under another spelling, and
+// Debian 13's fusefat renames over a file only while it is open under the
+// name renamed onto. Reopened, not closed: the rewrite that may follow
+// needs it. False where the stored name is no longer that file.
 bool hold_by_stored_spelling(UniqueFd& fd, const Location& where, const std::string& stored, const struct stat& old)
 {
     UniqueFd held(::openat(where.folder.get(), stored.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));

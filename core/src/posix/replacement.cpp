@@ -130,24 +130,8 @@ int Replacement::replace(const std::string& name, const struct stat& expected, c
         if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !is_same_file(now, expected))
             error = ESTALE;
     }
-    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) != 0) {
-        error = errno;
-        // Debian 13's fusefat renames over a file only while it is open
-        // under the name renamed onto, and answers EEXIST otherwise: once
-        // more with the file held open so, where that is the same old file.
-        if (error == EEXIST) error = rename_over_held(stored_name, expected);
-    }
+    if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) != 0) error = errno;
     return settle_rename(error);
-}
-
-int Replacement::rename_over_held(const std::string& stored_name, const struct stat& expected)
-{
-    const UniqueFd held(
-        ::openat(folder_, stored_name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
-    struct stat now {};
-    if (!held || ::fstat(held.get(), &now) != 0) return EEXIST;
-    if (!is_same_file_by_spelling(now, expected)) return EEXIST;
-    return ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) == 0 ? 0 : errno;
 }
 
 bool Replacement::write(std::span<const unsigned char> contents) { return write_all(fd_.get(), contents); }

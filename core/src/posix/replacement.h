@@ -58,9 +58,6 @@ public:
 private:
     int make_named(mode_t mode);
     int give_temporary_name();
-    // The rename over `stored_name` with that file held open, where it is
-    // still the file described by `expected`; EEXIST where it is not.
-    int rename_over_held(const std::string& stored_name, const struct stat& expected);
     void remove_temporary_name();
     // After the rename from the temporary name (`error` its outcome): the
     // new name flushed into the folder, or the temporary name removed.

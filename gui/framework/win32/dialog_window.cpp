@@ -106,11 +106,12 @@ void DialogWindow::keep_windows1252(HWND edit)
         // A surrogate pair is one character, never in Windows-1252.
         const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size();
         const wchar_t c = text[i] == L'\t' ? L' ' : text[i];
-        if (!pair && kabo::description_byte(c)) {
+        const bool taken = !pair && kabo::description_byte(c).has_value();
+        if (taken) {
             kept += c;
             if (i < caret) ++kept_before_caret;
         }
-        refused = refused || pair || !kabo::description_byte(c);
+        refused = refused || !taken;
         if (pair) ++i;
     }
     if (kept == text) return;

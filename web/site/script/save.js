@@ -44,7 +44,7 @@ async function saveIntoFolder(database, name, confirmReplace) {
   const folder = saveFolder;
   if ((await folder.requestPermission({ mode: 'readwrite' })) !== 'granted') return { how: 'cancelled' };
   const existing = await entryKind(folder, name);
-  if (existing === 'folder') return { how: 'failed', existed: true, folder: folder.name };
+  if (existing === 'folder') return { how: 'failed', existed: true };
   if (existing === 'file' && !confirmReplace(name, folder.name)) return { how: 'kept' };
   let handle, writable;
   try {
@@ -57,7 +57,7 @@ async function saveIntoFolder(database, name, confirmReplace) {
     if (writable !== undefined) await writable.abort().catch(() => {});
     // The empty file that getFileHandle made for a new name goes again.
     if (existing === '' && handle !== undefined) await folder.removeEntry(name).catch(() => {});
-    return { how: 'failed', existed: existing === 'file', folder: folder.name };
+    return { how: 'failed', existed: existing === 'file' };
   }
 }
 

@@ -34,9 +34,6 @@ enum class Unmappable {
 std::string to_code_page(std::wstring_view text, unsigned code_page, Unmappable unmappable);
 std::wstring from_code_page(std::string_view bytes, unsigned code_page);
 
-// Whether every character of `text` has a byte of its own in `code_page`.
-bool fits_code_page(std::wstring_view text, unsigned code_page);
-
 // The longest path that the file functions take without the \\?\ form:
 // MAX_PATH less room for an 8.3 name, the limit of a folder's path.
 inline constexpr std::size_t long_path_limit = 248;
