@@ -7,12 +7,14 @@
 
 #include <span>
 
+#include "outcome.h"
+
 namespace kabo {
 
 // Writes a new file at `path`, a name that did not exist when it was
-// looked up. Returns ok, destination_unopenable, same_file,
-// destination_unwritable, or start_over where a file of that name appeared
-// meanwhile.
-int create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents);
+// looked up: done; start_over where a file of that name appeared
+// meanwhile; else failed with destination_unopenable, same_file or
+// destination_unwritable.
+Outcome create_new(const char* path, const struct stat& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

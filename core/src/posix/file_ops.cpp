@@ -45,22 +45,4 @@ int flush_data(int fd)
     return result == 0 ? 0 : errno;
 }
 
-bool no_rename_here(int error)
-{
-    switch (error) {
-    case EACCES:  // a folder the user may not change
-    case EPERM:   // a sticky folder, another user's file
-    case EBUSY:   // a bind mount
-    case EXDEV:
-    case ENOSPC:  // no free inode
-    case EDQUOT:
-    case EMLINK:
-    case ENAMETOOLONG:
-    case EROFS: return true;
-    default: return rename_unsupported(error);
-    }
-}
-
-bool rename_unsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
-
 }  // namespace kabo

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The small file operations that every way of writing the destination uses:
-// a path cut into folder and name, whole writes, a data flush, and which
-// errors of a rename leave the file itself writable.
+// a path cut into folder and name, whole writes and a data flush.
 #pragma once
 
 #include <sys/types.h>
@@ -10,10 +9,6 @@
 #include <string>
 
 namespace kabo {
-
-// Internal only: another conversion (or anyone) put a new file under the
-// name meanwhile, so the conversion starts over with the file it finds now.
-inline constexpr int start_over = -1;
 
 // A path's folder and last name, as written: "." for a bare name.
 struct FolderAndName {
@@ -32,12 +27,5 @@ bool write_all_at(int fd, std::span<const unsigned char> bytes, off_t offset);
 // has or is about to take never holds less than the whole file after a
 // power cut. Returns 0 or an errno value.
 int flush_data(int fd);
-
-// The errors with which a folder refuses a new name, or a name refuses to be
-// renamed over, while the file itself may still be writable.
-bool no_rename_here(int error);
-// Among them, the storage that has no rename at all (some FUSE file
-// systems, phones' storage): ENOSYS, EOPNOTSUPP.
-bool rename_unsupported(int error);
 
 }  // namespace kabo

@@ -54,11 +54,11 @@ bool read_attribute(int fd, const char* name, std::vector<char>& value)
     }
 }
 
-// Gives the file open as `fd` the extended attributes of `old_fd`'s file
-// that a write would have left on it and that this process may read and
-// set (user attributes above all). The access ACL is copied on its own;
-// file capabilities go, as every write takes them away.
-bool copy_extended_attributes(int fd, int old_fd)
+// Reads the extended attributes of the file open as `old_fd` that a write
+// would leave on it and that this process may read (user attributes above
+// all). The access ACL is read on its own; file capabilities go, as every
+// write takes them away.
+bool read_extended_attributes(int old_fd, std::vector<std::pair<std::string, std::vector<char>>>& extended)
 {
     std::vector<char> names;
     for (;;) {
@@ -80,20 +80,39 @@ bool copy_extended_attributes(int fd, int old_fd)
             if (errno == EPERM || errno == EACCES || errno == ENODATA) continue;  // not this user's to read
             return false;
         }
-        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != EPERM && errno != EACCES &&
-            errno != ENOTSUP)
-            return false;
+        extended.emplace_back(name, value);
     }
     return true;
 }
 
-// Gives the file open as `fd` the access ACL of `old_fd`'s file, or none
-// where that has none (the folder's default ACL may have given it one).
-bool copy_access_acl(int fd, int old_fd)
+// Gives the file open as `fd` the extended attributes read from the old
+// one, those it may set.
+bool give_extended_attributes(int fd, const std::vector<std::pair<std::string, std::vector<char>>>& extended)
 {
-    std::vector<char> acl;
-    if (read_attribute(old_fd, access_acl, acl)) return ::fsetxattr(fd, access_acl, acl.data(), acl.size(), 0) == 0;
-    if (errno != ENODATA && errno != ENOTSUP) return false;
+    for (const auto& [name, value] : extended)
+        if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0 && errno != EPERM && errno != EACCES &&
+            errno != ENOTSUP)
+            return false;
+    return true;
+}
+
+// The access ACL of the file open as `old_fd`: none where it has none.
+bool read_access_acl(int old_fd, std::optional<std::vector<char>>& acl)
+{
+    std::vector<char> value;
+    if (read_attribute(old_fd, access_acl, value)) {
+        acl = std::move(value);
+        return true;
+    }
+    acl.reset();
+    return errno == ENODATA || errno == ENOTSUP;
+}
+
+// Gives the file open as `fd` the old file's access ACL, or none where that
+// had none (the folder's default ACL may have given it one).
+bool give_access_acl(int fd, const std::optional<std::vector<char>>& acl)
+{
+    if (acl) return ::fsetxattr(fd, access_acl, acl->data(), acl->size(), 0) == 0;
     return ::fremovexattr(fd, access_acl) == 0 || errno == ENODATA || errno == ENOTSUP;
 }
 
@@ -116,19 +135,30 @@ bool set_mode(int fd, mode_t mode)
 
 }  // namespace
 
-Carried carry_over(int fd, int old_fd, const struct stat& old)
+KeptAttributes attributes_of(int old_fd, const struct stat& old)
 {
+    KeptAttributes kept;
+    kept.owner = old.st_uid;
+    kept.group = old.st_gid;
+    kept.mode = mode_after_write(old.st_mode);
+    kept.known = read_extended_attributes(old_fd, kept.extended) && read_access_acl(old_fd, kept.access_acl);
+    return kept;
+}
+
+Outcome give_attributes(int fd, const KeptAttributes& kept)
+{
+    if (!kept.known) return ok;  // a file that replaces none keeps what it was made with
     struct stat now {};
-    if (::fstat(fd, &now) != 0) return Carried::failed;
-    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-        return Carried::owner_lost;
+    if (::fstat(fd, &now) != 0) return destination_unwritable;
+    if ((now.st_uid != kept.owner || now.st_gid != kept.group) && ::fchown(fd, kept.owner, kept.group) != 0)
+        return Outcome::rewrite();
     // Setting a user attribute needs write permission, which the file,
     // made with none, lacks: its owner gets it until the final bits are set
     // (where the file system has modes).
-    if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) || !copy_extended_attributes(fd, old_fd) ||
-        !copy_access_acl(fd, old_fd))
-        return Carried::failed;
-    return set_mode(fd, mode_after_write(old.st_mode)) ? Carried::all : Carried::failed;
+    if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) || !give_extended_attributes(fd, kept.extended) ||
+        !give_access_acl(fd, kept.access_acl))
+        return destination_unwritable;
+    return set_mode(fd, kept.mode) ? ok : destination_unwritable;
 }
 
 }  // namespace kabo

@@ -6,20 +6,35 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "outcome.h"
+
 namespace kabo {
 
-// What giving a replacement the old file's attributes came to.
-enum class Carried {
-    all,
-    owner_lost,  // the old owner or group cannot be given: replacing would change them
-    failed,
+// What the old file has that a write would keep. Not known where it could
+// not all be read; the default, for a file that replaces none, gives
+// nothing.
+struct KeptAttributes {
+    bool known = false;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;  // the permission bits, the set-id bits as a write leaves them
+    std::vector<std::pair<std::string, std::vector<char>>> extended;  // this user's to read
+    std::optional<std::vector<char>> access_acl;
 };
 
-// Gives the replacement open as `fd` what the old file had and a write
-// would keep: its owner and group, its extended attributes, its access ACL
-// and its permission bits (the set-id bits as a write leaves them). The ACL
-// goes before the bits: setting it also sets the group bits, which for a
-// file with an ACL are its mask.
-Carried carry_over(int fd, int old_fd, const struct stat& old);
+// Reads them from the old file, open as `old_fd` with status `old`.
+KeptAttributes attributes_of(int old_fd, const struct stat& old);
+
+// Gives the replacement open as `fd` what `kept` holds: done; rewrite where
+// the old owner or group cannot be given (replacing would change them);
+// else failed with destination_unwritable. The ACL goes before the bits:
+// setting it also sets the group bits, which for a file with an ACL are its
+// mask.
+Outcome give_attributes(int fd, const KeptAttributes& kept);
 
 }  // namespace kabo

@@ -143,26 +143,28 @@ bool same_but_case(const std::string& a, const std::string& b)
 
 }  // namespace
 
-bool locate(int fd, const char* path, Location& where)
+std::optional<Location> locate(int fd, const char* path)
 {
     DescriptorPath self;
     char found_path[PATH_MAX];
     if (descriptor_path(fd, self)) {
         const ssize_t length = ::readlink(self.data(), found_path, sizeof found_path);
-        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof found_path || found_path[0] != '/') return false;
+        if (length <= 0 || static_cast<std::size_t>(length) >= sizeof found_path || found_path[0] != '/')
+            return std::nullopt;
         found_path[length] = '\0';
     }
     else if (::realpath(path, found_path) == nullptr) {
-        return false;
+        return std::nullopt;
     }
     FolderAndName found = split_path(found_path);
-    where.name = std::move(found.name);
-    where.folder = UniqueFd(::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    Location where{UniqueFd(::open(found.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), std::move(found.name)};
     // What the name says is believed only where it names the very file.
     struct stat named {};
     struct stat opened {};
-    return where.folder && ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           ::fstat(fd, &opened) == 0 && is_same_file(named, opened);
+    if (!where.folder || ::fstatat(where.folder.get(), where.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(fd, &opened) != 0 || !is_same_file(named, opened))
+        return std::nullopt;
+    return where;
 }
 
 // The folder is listed only where the swapped spelling finds a file too.
@@ -204,15 +206,15 @@ bool still_named(const char* path, int fd)
 bool sticky_folder_refuses(int fd, const char* path, const struct stat& file)
 {
     if ((!S_ISREG(file.st_mode) && !S_ISFIFO(file.st_mode)) || file.st_uid == ::geteuid()) return false;
-    Location where;
+    const std::optional<Location> where = locate(fd, path);
     struct stat folder {};
-    if (!locate(fd, path, where) || ::fstat(where.folder.get(), &folder) != 0) return true;
+    if (!where || ::fstat(where->folder.get(), &folder) != 0) return true;
     if ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == file.st_uid) return false;
     const int level = protection_level(file);
     return level >= 1 && ((folder.st_mode & S_IWOTH) != 0 || (level >= 2 && (folder.st_mode & S_IWGRP) != 0));
 }
 
-int refusal(const char* path, const struct stat& source)
+Result refusal(const char* path, const struct stat& source)
 {
     struct stat named {};
     if (::stat(path, &named) == 0 && S_ISREG(named.st_mode) && is_same_file(named, source)) return same_file;

@@ -7,8 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
+#include "kabo/result.h"
 #include "unique_fd.h"
 
 namespace kabo {
@@ -31,15 +33,16 @@ inline bool is_same_file_by_spelling(const struct stat& now, const struct stat& 
             now.st_mtim.tv_sec == expected.st_mtim.tv_sec && now.st_mtim.tv_nsec == expected.st_mtim.tv_nsec);
 }
 
-// Where the file open as `fd`, opened through `path`, is: its folder and its
-// name there, as the kernel's /proc tells (else as `path` leads, without a
-// /proc). False where that cannot be told (an unreachable name, a name that
-// is now another file).
+// Where an open file is: its folder and its name there.
 struct Location {
     UniqueFd folder;
     std::string name;
 };
-bool locate(int fd, const char* path, Location& where);
+
+// Where the file open as `fd`, opened through `path`, is, as the kernel's
+// /proc tells (else as `path` leads, without a /proc); none where that
+// cannot be told (an unreachable name, a name that is now another file).
+std::optional<Location> locate(int fd, const char* path);
 
 // Whether `path` still leads to the file open as `fd`: false once the file
 // has no name left or the name is another file's.
@@ -50,7 +53,8 @@ bool still_named(const char* path, int fd);
 // ntfs-3g, an ext4 casefold folder), where `name` may be another spelling
 // of the stored one. A rename over `name` would store the given spelling,
 // where "> name" keeps the stored one; a replacement renamed over the
-// returned spelling keeps it too. Only ASCII letters are compared.
+// returned spelling keeps it too. Letters are compared as the C library's
+// C.UTF-8 locale maps their case, one letter to one.
 std::string stored_spelling(int folder, const std::string& name);
 
 // Whether the kernel would refuse "> path" for the regular file or FIFO open
@@ -62,6 +66,6 @@ bool sticky_folder_refuses(int fd, const char* path, const struct stat& file);
 // The kernel refused to open an existing destination (permission, link
 // protection, a loop, a folder): destination_unopenable, or same_file where
 // the path names the source itself.
-int refusal(const char* path, const struct stat& source);
+Result refusal(const char* path, const struct stat& source);
 
 }  // namespace kabo

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 
-#include <cerrno>
 #include <string>
 
 #include "file_ops.h"
@@ -17,32 +16,20 @@ namespace kabo {
 
 namespace {
 
-// How a replacement ended short of its commit.
-enum class Fallback { none, rewrite, failed, start_over };
-
-// Replaces the file by a new one in `where`; on the way out the temporary
-// file is gone and the signals it held are let through again.
-Fallback try_replacement(const UniqueFd& fd, const Location& where, const std::string& stored,
-                         const struct stat& old, std::span<const unsigned char> contents)
+// Replaces the file by a new one in `where`: done, or why not (rewrite,
+// start_over, failed); on the way out the temporary file is gone and the
+// signals it held are let through again.
+Outcome try_replacement(const UniqueFd& fd, const Location& where, const std::string& stored,
+                        const struct stat& old, std::span<const unsigned char> contents)
 {
+    const KeptAttributes kept = attributes_of(fd.get(), old);
+    if (!kept.known) return destination_unwritable;
     Replacement next(where.folder.get());
     // No permission at all until it has the old file's.
-    if (const int error = next.create(0); error != 0)
-        return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
-    if (!next.write(contents)) return Fallback::failed;
-    switch (carry_over(next.fd(), fd.get(), old)) {
-    case Carried::all: break;
-    // A rewrite keeps the file, and with it its owner and group.
-    case Carried::owner_lost: return Fallback::rewrite;
-    case Carried::failed: return Fallback::failed;
-    }
-    const int error = next.replace(where.name, old, stored);
-    if (error == 0) return Fallback::none;
-    if (error == ESTALE) return Fallback::start_over;
-    // A file system that refuses to rename over a file (Debian 13's fusefat)
-    // says so with EEXIST, which means nothing else for a file's name.
-    if (error == EEXIST) return Fallback::rewrite;
-    return no_rename_here(error) ? Fallback::rewrite : Fallback::failed;
+    if (const Outcome made = next.create(0); !made.done())
+        return made.rewrites() ? made : destination_unwritable;
+    if (const Outcome written = next.write(contents, kept); !written.done()) return written;
+    return next.replace(where.name, old, stored);
 }
 
 // The old file open for writing under the spelling that the folder holds,
@@ -63,28 +50,24 @@ bool hold_by_stored_spelling(UniqueFd& fd, const Location& where, const std::str
 
 }  // namespace
 
-int replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
+Outcome replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
                     bool may_wait)
 {
-    Location where;
     // Where the file cannot be found, the rewrite checks the name itself
     // once it holds the lock.
-    if (!locate(fd.get(), path, where)) return rewrite_in_place(fd, path, contents, may_wait);
+    const std::optional<Location> where = locate(fd.get(), path);
+    if (!where) return rewrite_in_place(fd, path, contents, may_wait);
     // Renamed or removed since it was opened: start over with what the name
     // leads to now.
-    if (!still_named(path, fd.get())) return start_over;
-    const std::string stored = stored_spelling(where.folder.get(), where.name);
-    if (stored != where.name && !hold_by_stored_spelling(fd, where, stored, old)) return start_over;
-    switch (try_replacement(fd, where, stored, old, contents)) {
-    case Fallback::none: return ok;
-    case Fallback::rewrite: return rewrite_in_place(fd, path, contents, may_wait);
-    case Fallback::failed: return destination_unwritable;
-    case Fallback::start_over: return start_over;
-    }
-    return destination_unwritable;
+    if (!still_named(path, fd.get())) return Outcome::start_over();
+    const std::string stored = stored_spelling(where->folder.get(), where->name);
+    if (stored != where->name && !hold_by_stored_spelling(fd, *where, stored, old)) return Outcome::start_over();
+    const Outcome replaced = try_replacement(fd, *where, stored, old, contents);
+    // A rewrite keeps the file, and with it its owner and group.
+    return replaced.rewrites() ? rewrite_in_place(fd, path, contents, may_wait) : replaced;
 }
 
-int write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
+Outcome write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
                    std::span<const unsigned char> contents)
 {
     struct stat status {};

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "file_ops.h"
+#include "kabo/result.h"
 #include "location.h"
 #include "proc_fd.h"
 
@@ -33,6 +34,29 @@ std::string random_temporary_name()
     }
     return name;
 }
+
+// The errors with which a folder refuses a new name, or a name refuses to be
+// renamed over, while the file itself may still be writable.
+bool no_rename_here(int error)
+{
+    switch (error) {
+    case EACCES:  // a folder the user may not change
+    case EPERM:   // a sticky folder, another user's file
+    case EBUSY:   // a bind mount
+    case EXDEV:
+    case ENOSPC:  // no free inode
+    case EDQUOT:
+    case EMLINK:
+    case ENAMETOOLONG:
+    case EROFS:
+    case ENOSYS:  // storage without rename at all: some FUSE file systems,
+    case EOPNOTSUPP:  // phones' storage
+        return true;
+    default: return false;
+    }
+}
+
+bool rename_unsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
 
 // Gives the unnamed file open as `fd` the name `name` in `folder`.
 int link_unnamed(int fd, int folder, const char* name)
@@ -60,13 +84,14 @@ void flush_folder(int folder)
 
 Replacement::~Replacement() { remove_temporary_name(); }
 
-int Replacement::create(mode_t mode)
+Outcome Replacement::create(mode_t mode)
 {
     fd_ = UniqueFd(::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
-    if (fd_) return 0;
+    int error = fd_ ? 0 : errno;
     // Kernels without O_TMPFILE see a folder opened for writing (EISDIR).
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
-    return make_named(mode);
+    if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL) error = make_named(mode);
+    if (error == 0) return ok;
+    return no_rename_here(error) ? Outcome::rewrite() : destination_unopenable;
 }
 
 int Replacement::make_named(mode_t mode)
@@ -120,41 +145,56 @@ int Replacement::settle_rename(int error)
     return 0;
 }
 
-int Replacement::replace(const std::string& name, const struct stat& expected, const std::string& stored_name)
+Outcome Replacement::write(std::span<const unsigned char> contents, const KeptAttributes& kept)
+{
+    if (!write_all(fd_.get(), contents)) return destination_unwritable;
+    return give_attributes(fd_.get(), kept);
+}
+
+Outcome Replacement::replace(const std::string& name, const struct stat& expected, const std::string& stored_name)
 {
     int error = flush_data(fd_.get());
     if (error == 0) error = give_temporary_name();
     if (error == 0 && !fd_.close()) error = errno;
     if (error == 0) {
         struct stat now {};
-        if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !is_same_file(now, expected))
-            error = ESTALE;
+        if (::fstatat(folder_, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !is_same_file(now, expected)) {
+            settle_rename(ESTALE);
+            return Outcome::start_over();
+        }
     }
     if (error == 0 && ::renameat(folder_, temporary_name_.c_str(), folder_, stored_name.c_str()) != 0) error = errno;
-    return settle_rename(error);
+    if (settle_rename(error) == 0) return ok;
+    // A file system that refuses to rename over a file (Debian 13's fusefat)
+    // says so with EEXIST, which means nothing else for a file's name.
+    return error == EEXIST || no_rename_here(error) ? Outcome::rewrite() : destination_unwritable;
 }
 
-bool Replacement::write(std::span<const unsigned char> contents) { return write_all(fd_.get(), contents); }
-
-int Replacement::link_as(const std::string& name)
+Outcome Replacement::link_as(const std::string& name)
 {
-    if (const int error = flush_data(fd_.get()); error != 0) return error;
-    if (temporary_name_.empty()) {
-        if (int error = link_unnamed(fd_.get(), folder_, name.c_str()); error != 0) return error;
-        // The data is on the disk already: a failing close loses nothing.
-        fd_.close();
-        flush_folder(folder_);
-        return 0;
+    int error = flush_data(fd_.get());
+    if (error == 0 && temporary_name_.empty()) {
+        error = link_unnamed(fd_.get(), folder_, name.c_str());
+        if (error == 0) {
+            // The data is on the disk already: a failing close loses nothing.
+            fd_.close();
+            flush_folder(folder_);
+        }
+    } else if (error == 0) {
+        if (!fd_.close()) error = errno;
+        if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
+            error = errno;
+            // File systems that cannot promise not to replace: a plain
+            // rename, whose answer is then the answer.
+            if (error == EINVAL)
+                error = ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0 ? 0 : errno;
+        }
+        error = settle_rename(error);
     }
-    int error = fd_.close() ? 0 : errno;
-    if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
-        error = errno;
-        // File systems that cannot promise not to replace: a plain rename,
-        // whose answer is then the answer (ENOSYS where there is no rename).
-        if (error == EINVAL)
-            error = ::renameat(folder_, temporary_name_.c_str(), folder_, name.c_str()) == 0 ? 0 : errno;
-    }
-    return settle_rename(error);
+    if (error == 0) return ok;
+    if (error == EEXIST) return Outcome::start_over();
+    if (rename_unsupported(error)) return Outcome::rewrite();
+    return no_rename_here(error) ? destination_unopenable : destination_unwritable;
 }
 
 }  // namespace kabo

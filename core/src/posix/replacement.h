@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "keep_attributes.h"
+#include "outcome.h"
 #include "signal_guards.h"
 #include "unique_fd.h"
 
@@ -34,26 +36,34 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     // Makes the empty file with `mode`, less the umask or as the folder's
-    // default ACL says. Returns 0 or an errno value.
-    int create(mode_t mode);
-    int fd() const { return fd_.get(); }
-    // Writes `contents` into it. False when they did not all get there.
-    bool write(std::span<const unsigned char> contents);
+    // default ACL says: done; rewrite where the folder takes no new file
+    // (no permission, a read-only or full medium, a folder on another
+    // device); else failed with destination_unopenable.
+    Outcome create(mode_t mode);
+    // Writes `contents` into it and gives it what `kept` holds of the old
+    // file: done; rewrite where the old owner cannot be kept (a rewrite
+    // keeps it); else failed with destination_unwritable.
+    Outcome write(std::span<const unsigned char> contents, const KeptAttributes& kept);
 
     // Both commits put the file's data on the disk before it takes `name`,
-    // and the folder's entries after.
+    // and the folder's entries after; on any answer but done no new name is
+    // left.
     //
     // Closes the file and renames it over `name`, provided `name` still is
     // the file described by `expected`, as `stored_name`: the spelling that
     // a folder which does not tell cases apart holds for `name` (else
-    // `name` itself). Returns 0 or an errno value: ESTALE when `name` has
-    // meanwhile become another file. On failure no new name is left.
-    int replace(const std::string& name, const struct stat& expected, const std::string& stored_name);
+    // `name` itself). Done; start_over where `name` has meanwhile become
+    // another file; rewrite where no file can be renamed over it; else
+    // failed with destination_unwritable.
+    Outcome replace(const std::string& name, const struct stat& expected, const std::string& stored_name);
 
-    // Closes the file and gives it `name`, which must not exist yet (EEXIST
-    // otherwise, also for a symbolic link of that name). Returns 0 or an
-    // errno value; on failure no new name is left.
-    int link_as(const std::string& name);
+    // Closes the file and gives it `name`, which must not exist yet. Done;
+    // start_over where something of that name exists (also a symbolic
+    // link); rewrite where the storage has no rename at all, so that a new
+    // file can only be written under its own name; else failed:
+    // destination_unopenable where the folder takes no new name,
+    // destination_unwritable otherwise.
+    Outcome link_as(const std::string& name);
 
 private:
     int make_named(mode_t mode);

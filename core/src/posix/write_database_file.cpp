@@ -29,10 +29,10 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         bool through_descriptor = false;
         UniqueFd destination = open_existing(path, through_descriptor);
-        const int result = destination       ? write_existing(destination, path, through_descriptor, source, contents)
-                           : errno != ENOENT ? refusal(path, source)
-                                             : create_new(path, source, contents);
-        if (result != start_over) return result;
+        const Outcome written = destination       ? write_existing(destination, path, through_descriptor, source, contents)
+                                : errno != ENOENT ? refusal(path, source)
+                                                  : create_new(path, source, contents);
+        if (!written.starts_over()) return written.result();
     }
     return destination_unopenable;  // a name that kept changing: see file_io.h
 }

@@ -55,19 +55,20 @@ bool lock_for_rewrite(int fd, bool may_wait)
 
 }  // namespace
 
-int write_through(UniqueFd& fd, std::span<const unsigned char> contents)
+Outcome write_through(UniqueFd& fd, std::span<const unsigned char> contents)
 {
-    return write_all(fd.get(), contents) && fd.close() ? ok : destination_unwritable;
+    if (write_all(fd.get(), contents) && fd.close()) return ok;
+    return destination_unwritable;
 }
 
-int rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait)
+Outcome rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait)
 {
     const auto length = static_cast<off_t>(contents.size());
     // A file system that cannot reserve space gives no such promise: refused.
     if (!room_for(fd.get(), 0, length, true)) return destination_unwritable;
     if (!lock_for_rewrite(fd.get(), may_wait)) return destination_unwritable;
     // The file may have lost its name while the lock was awaited.
-    if (!still_named(path, fd.get())) return start_over;
+    if (!still_named(path, fd.get())) return Outcome::start_over();
     BlockedSignals quiet;
     if (!write_all_at(fd.get(), contents, 0) || ::ftruncate(fd.get(), length) != 0 || flush_data(fd.get()) != 0)
         return destination_unwritable;
@@ -76,14 +77,15 @@ int rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned ch
     return ok;
 }
 
-int write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents)
+Outcome write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents)
 {
     const int mode = ::fcntl(fd.get(), F_GETFL);
     const off_t offset =
         mode >= 0 && (mode & O_APPEND) != 0 ? ::lseek(fd.get(), 0, SEEK_END) : ::lseek(fd.get(), 0, SEEK_CUR);
     if (mode < 0 || offset < 0 || !room_for(fd.get(), offset, static_cast<off_t>(contents.size()), false))
         return destination_unwritable;
-    return write_all(fd.get(), contents) && flush_data(fd.get()) == 0 ? ok : destination_unwritable;
+    if (write_all(fd.get(), contents) && flush_data(fd.get()) == 0) return ok;
+    return destination_unwritable;
 }
 
 }  // namespace kabo

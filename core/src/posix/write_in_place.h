@@ -6,13 +6,14 @@
 
 #include <span>
 
+#include "outcome.h"
 #include "unique_fd.h"
 
 namespace kabo {
 
 // Anything that is not a regular file takes the bytes as they come.
-// Returns ok or destination_unwritable.
-int write_through(UniqueFd& fd, std::span<const unsigned char> contents);
+// Done, or failed with destination_unwritable.
+Outcome write_through(UniqueFd& fd, std::span<const unsigned char> contents);
 
 // Rewrites the regular file open as `fd` from its first byte. Whatever can
 // be foreseen (the file-size limit, space for the new length) is checked
@@ -22,16 +23,16 @@ int write_through(UniqueFd& fd, std::span<const unsigned char> contents);
 // rewrite takes the file's lock, waiting for it a few seconds at most
 // (`may_wait`) and never with a signal held back, and leaves the file as it
 // was where another holds it longer. Where `path` no longer leads to the
-// file once the lock is taken, nothing is written. Returns ok,
-// destination_unwritable or start_over.
-int rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait = true);
+// file once the lock is taken, nothing is written and the answer is
+// start_over. Else done, or failed with destination_unwritable.
+Outcome rewrite_in_place(UniqueFd& fd, const char* path, std::span<const unsigned char> contents, bool may_wait = true);
 
 // Writes into a regular file that this process already has open, at the
 // descriptor's offset (its end where it appends), as any program writing to
 // its standard output does. The file-size limit and space for the new bytes
 // are checked first, so that such a failure adds nothing; where nothing can
-// be reserved the bytes go as a program's output goes. Returns ok or
+// be reserved the bytes go as a program's output goes. Done, or failed with
 // destination_unwritable.
-int write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents);
+Outcome write_at_offset(UniqueFd& fd, std::span<const unsigned char> contents);
 
 }  // namespace kabo

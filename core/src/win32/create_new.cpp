@@ -8,15 +8,12 @@
 
 namespace kabo {
 
-int create_new(const std::wstring& path, std::span<const unsigned char> contents)
+Outcome create_new(const std::wstring& path, std::span<const unsigned char> contents)
 {
     Replacement fresh;
-    switch (fresh.create(folder_of(path))) {
-    case Replacement::Creation::made: break;
-    case Replacement::Creation::refused: return destination_unopenable;
-    case Replacement::Creation::failed: return destination_unwritable;
-    }
-    if (!fresh.write(contents, KeptAttributes{})) return destination_unwritable;
+    if (const Outcome made = fresh.create(folder_of(path)); !made.done())
+        return made.rewrites() ? destination_unopenable : made;  // the folder takes no new file
+    if (const Outcome written = fresh.write(contents, KeptAttributes{}); !written.done()) return written;
     const HeldConsoleEvents held;
     return fresh.link_as(path);
 }

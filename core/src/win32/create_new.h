@@ -5,12 +5,14 @@
 #include <span>
 #include <string>
 
+#include "outcome.h"
+
 namespace kabo {
 
 // Writes a new file at `path` (in its long form), which did not exist when
-// it was looked up. Returns ok, destination_unopenable,
-// destination_unwritable or start_over (a file of that name appeared
-// meanwhile).
-int create_new(const std::wstring& path, std::span<const unsigned char> contents);
+// it was looked up: done; start_over where a file of that name appeared
+// meanwhile; else failed with destination_unopenable or
+// destination_unwritable.
+Outcome create_new(const std::wstring& path, std::span<const unsigned char> contents);
 
 }  // namespace kabo

@@ -61,8 +61,6 @@ std::wstring name_beside(const std::wstring& folder, const wchar_t* kind)
            std::to_wstring(GetTickCount64()) + L"-" + std::to_wstring(counter++) + L".tmp";
 }
 
-bool is_name_taken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
-
 bool move_into_place(const std::wstring& from, const std::wstring& to, DWORD flags)
 {
     return MoveFileExW(from.c_str(), to.c_str(), flags | MOVEFILE_WRITE_THROUGH) != FALSE;

@@ -12,10 +12,6 @@
 
 namespace kabo {
 
-// Internal only: the destination became another file meanwhile, so the
-// conversion starts over with the file it finds now.
-inline constexpr int start_over = -1;
-
 // The folder part of a path, "." for a bare name.
 std::wstring folder_of(const std::wstring& path);
 
@@ -42,7 +38,6 @@ void remove_own(const std::wstring& path);
 // process number, the time and a counter keep two conversions, and two
 // attempts of one, from choosing the same name.
 std::wstring name_beside(const std::wstring& folder, const wchar_t* kind);
-bool is_name_taken(DWORD error);
 
 // Renames `from` to `to`, on the disk before it returns.
 bool move_into_place(const std::wstring& from, const std::wstring& to, DWORD flags = 0);

@@ -20,15 +20,15 @@ bool is_same_file(const FileIdentity& a, const FileIdentity& b)
     return a.known && b.known && a.volume == b.volume && a.index == b.index;
 }
 
-std::wstring locate(HANDLE file)
+std::optional<Location> locate(HANDLE file)
 {
     const DWORD size = GetFinalPathNameByHandleW(file, nullptr, 0, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (size == 0) return {};
+    if (size == 0) return std::nullopt;
     std::wstring path(size, L'\0');
     const DWORD length = GetFinalPathNameByHandleW(file, path.data(), size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (length == 0 || length >= size) return {};
+    if (length == 0 || length >= size) return std::nullopt;
     path.resize(length);
-    return path;
+    return Location{std::move(path)};
 }
 
 bool still_named(HANDLE again, const FileIdentity& expected)

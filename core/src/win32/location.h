@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "file_identity.h"
@@ -16,9 +17,15 @@ namespace kabo {
 FileIdentity identity_of(HANDLE file);
 bool is_same_file(const FileIdentity& a, const FileIdentity& b);
 
-// Where the open file is: the path the platform found it under, in the
-// \\?\ form; empty where it cannot tell.
-std::wstring locate(HANDLE file);
+// Where an open file is: the path the platform found it under, in the
+// \\?\ form. Windows names files by path only (it has no calls relative
+// to an open folder, as POSIX's openat), so the path is all there is.
+struct Location {
+    std::wstring path;
+};
+
+// Where the file open as `file` is; none where the platform cannot tell.
+std::optional<Location> locate(HANDLE file);
 
 // Whether `again`, opened anew through the destination's name, is still the
 // file whose identity is `expected`; false where it did not open.

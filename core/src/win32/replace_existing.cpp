@@ -14,56 +14,38 @@ namespace kabo {
 namespace {
 
 // Replaces the file on a disk open as `destination`, whose identity is
-// `expected`; rewrites it in place where only that is allowed. Returns ok,
-// destination_unopenable, destination_unwritable or start_over.
-int replace_regular(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents)
+// `expected`; rewrites it in place where only that is allowed. Done,
+// start_over, or failed with destination_unopenable or
+// destination_unwritable.
+Outcome replace_regular(Handle& destination, const FileIdentity& expected, std::span<const unsigned char> contents)
 {
-    const std::wstring target = locate(destination.get());
-    const KeptAttributes old = attributes_of(destination.get());
+    const std::optional<Location> where = locate(destination.get());
+    const KeptAttributes kept = attributes_of(destination.get());
     Replacement fresh;
-    const Replacement::Creation made = target.empty() ? Replacement::Creation::refused : fresh.create(folder_of(target));
-    if (made == Replacement::Creation::failed) return destination_unwritable;
-    if (made == Replacement::Creation::refused) {
+    const Outcome made = where ? fresh.create(folder_of(where->path)) : Outcome::rewrite();
+    if (made.rewrites()) {
         // The folder takes no new file: the old one is rewritten.
         const HeldConsoleEvents held;
         return rewrite_in_place(destination.get(), contents);
     }
-    if (!fresh.write(contents, old)) return destination_unwritable;
+    if (!made.done()) return made;
+    if (const Outcome written = fresh.write(contents, kept); !written.done()) return written;
     destination.close();
 
     const HeldConsoleEvents held;
-    // The name must still lead to the file that was checked, or the
-    // conversion starts over. Where another program holds the file open
-    // without letting it be deleted, it is written in place, as a shell's
-    // "> file" would; no replacement is tried that could leave a copy.
-    Handle again(CreateFileW(target.c_str(), DELETE | FILE_READ_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!again && GetLastError() == ERROR_SHARING_VIOLATION) {
-        again = open_existing(target);
-        if (!still_named(again.get(), expected)) return start_over;
-        return rewrite_in_place(again.get(), contents);
-    }
-    if (!still_named(again.get(), expected)) return start_over;
-    again.close();
-    // In a folder that tells names apart by case, a replacement by name
-    // could find the other spelling once the old file has moved: the new
-    // file is renamed over the name that was opened instead.
-    if (may_have_case_twin(target)) return fresh.rename_over(target);
-    DWORD error = NO_ERROR;
-    const int result = fresh.replace(target, error);
-    if (result == ok || !sharing_refuses_replacement(error)) return result;
+    const Outcome replaced = fresh.replace(where->path, expected);
+    if (!replaced.rewrites()) return replaced;
     // Another program holds it open in a way that allows writing, not
-    // replacing: written in place, as a shell's "> file" would.
-    again = open_existing(target);
-    if (!again) return destination_unopenable;
-    if (!still_named(again.get(), expected)) return start_over;
+    // replacing: written in place, as a shell's "> file" would, while the
+    // name still leads to it.
+    const Handle again = open_existing(where->path);
+    if (!still_named(again.get(), expected)) return Outcome::start_over();
     return rewrite_in_place(again.get(), contents);
 }
 
 }  // namespace
 
-int write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents)
+Outcome write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents)
 {
     const Kind kind = kind_of(destination.get());
     if (kind == Kind::unknown) return destination_unopenable;

@@ -6,14 +6,17 @@
 
 #include <span>
 
+#include "outcome.h"
+
 #include "file_identity.h"
 #include "handle.h"
 
 namespace kabo {
 
-// Writes the existing destination open as `destination`. Returns ok,
-// destination_unopenable, same_file (it is the file described by `source`),
-// destination_unwritable or start_over (it became another file meanwhile).
-int write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents);
+// Writes the existing destination open as `destination`: done; start_over
+// where it became another file meanwhile; else failed with
+// destination_unopenable, same_file (it is the file described by `source`)
+// or destination_unwritable.
+Outcome write_existing(Handle& destination, const FileIdentity& source, std::span<const unsigned char> contents);
 
 }  // namespace kabo

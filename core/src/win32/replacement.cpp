@@ -3,11 +3,22 @@
 
 #include "file_ops.h"
 #include "kabo/result.h"
+#include "location.h"
 
 namespace kabo {
 namespace {
 
 constexpr int max_name_attempts = 100;
+
+bool is_name_taken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+// Whether ReplaceFileW's `error` means that another program holds the old
+// file open in a way that allows writing it, not replacing it.
+bool sharing_refuses_replacement(DWORD error)
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
+           error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+}
 
 // An empty file that holds a name for the old file while it is replaced, so
 // that wherever the replacement stops half way the old file is found again.
@@ -23,8 +34,15 @@ std::wstring reserve_backup(const std::wstring& folder)
     return {};
 }
 
-// The replacement by name, of the kept file at `temporary` (see replace).
-int replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
+// The replacement by name of the old file at `target` by the kept file at
+// `temporary`, the old file going to a backup name first. Every documented
+// outcome of ReplaceFileW: done; nothing moved (the new file goes, `error`
+// says why); or half done (1177), where the new file is moved in after all
+// or else the old one put back. A backup that cannot be reserved leaves the
+// destination alone. Where another conversion changed the name meanwhile
+// (the old file gone: 2; a new file in the name left free: 1177, then 183),
+// neither file of this one stays: start_over.
+Outcome replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
 {
     const std::wstring backup = reserve_backup(folder_of(target));
     if (backup.empty()) {
@@ -50,7 +68,7 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
         // of this one's took its place: started over on what the name is now.
         remove_own(backup);
         remove_own(temporary);
-        return start_over;
+        return Outcome::start_over();
     }
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The old file is under the backup name, the new one under its own.
@@ -64,7 +82,7 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
             // have made it go; this one starts over on the new file.
             remove_own(backup);
             remove_own(temporary);
-            return start_over;
+            return Outcome::start_over();
         }
         if (move_into_place(backup, target)) remove_own(temporary);
         return destination_unwritable;  // where neither moved, both stay to be found
@@ -76,7 +94,7 @@ int replace_by_name(const std::wstring& target, const std::wstring& temporary, D
 
 }  // namespace
 
-Replacement::Creation Replacement::create(const std::wstring& folder)
+Outcome Replacement::create(const std::wstring& folder)
 {
     for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
         const std::wstring path = name_beside(folder, L"new");
@@ -88,22 +106,23 @@ Replacement::Creation Replacement::create(const std::wstring& folder)
             if (!delete_on_close(file.get(), true)) {
                 file.close();
                 remove_own(path);
-                return Creation::failed;
+                return destination_unwritable;
             }
             file_ = std::move(file);
             path_ = path;
-            return Creation::made;
+            return ok;
         }
-        if (!is_name_taken(GetLastError())) return Creation::refused;
+        if (!is_name_taken(GetLastError())) return Outcome::rewrite();
     }
-    return Creation::refused;
+    return Outcome::rewrite();
 }
 
-bool Replacement::write(std::span<const unsigned char> contents, const KeptAttributes& kept)
+Outcome Replacement::write(std::span<const unsigned char> contents, const KeptAttributes& kept)
 {
-    if (!write_all(file_.get(), contents)) return false;
-    give_attributes(file_.get(), kept);
-    return FlushFileBuffers(file_.get()) != FALSE;
+    if (!write_all(file_.get(), contents)) return destination_unwritable;
+    if (const Outcome given = give_attributes(file_.get(), kept); !given.done()) return given;
+    if (FlushFileBuffers(file_.get()) == FALSE) return destination_unwritable;
+    return ok;
 }
 
 bool Replacement::keep()
@@ -114,16 +133,17 @@ bool Replacement::keep()
     return kept;
 }
 
-int Replacement::link_as(const std::wstring& name)
+Outcome Replacement::link_as(const std::wstring& name)
 {
     if (!keep()) return destination_unwritable;
     if (move_into_place(path_, name)) return ok;
     const DWORD error = GetLastError();
     remove_own(path_);
-    return is_name_taken(error) ? start_over : destination_unopenable;  // made meanwhile
+    if (is_name_taken(error)) return Outcome::start_over();  // made meanwhile
+    return destination_unopenable;
 }
 
-int Replacement::rename_over(const std::wstring& name)
+Outcome Replacement::rename_over(const std::wstring& name)
 {
     if (!keep()) return destination_unwritable;
     if (move_into_place(path_, name, MOVEFILE_REPLACE_EXISTING)) return ok;
@@ -131,16 +151,25 @@ int Replacement::rename_over(const std::wstring& name)
     return destination_unwritable;
 }
 
-int Replacement::replace(const std::wstring& name, DWORD& error)
+Outcome Replacement::replace(const std::wstring& name, const FileIdentity& expected)
 {
+    // Opened as a replacement would, to see that nobody forbids it: where
+    // another program holds the file open without letting it be deleted, no
+    // replacement is tried that could leave a copy.
+    Handle again(CreateFileW(name.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    const bool shared = !again && GetLastError() == ERROR_SHARING_VIOLATION;
+    if (shared || !still_named(again.get(), expected)) {
+        file_.close();  // marked for deletion: gone with its handle
+        return shared ? Outcome::rewrite() : Outcome::start_over();
+    }
+    again.close();
+    if (may_have_case_twin(name)) return rename_over(name);
     if (!keep()) return destination_unwritable;
-    return replace_by_name(name, path_, error);
-}
-
-bool sharing_refuses_replacement(DWORD error)
-{
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED ||
-           error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+    DWORD error = NO_ERROR;
+    const Outcome replaced = replace_by_name(name, path_, error);
+    return !replaced.done() && sharing_refuses_replacement(error) ? Outcome::rewrite() : replaced;
 }
 
 }  // namespace kabo

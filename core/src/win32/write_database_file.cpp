@@ -27,10 +27,10 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     const std::wstring name = win32::long_path(*wide);
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         Handle destination = open_existing(name);
-        const int result = destination                              ? write_existing(destination, source, contents)
-                           : GetLastError() != ERROR_FILE_NOT_FOUND ? destination_unopenable
-                                                                    : create_new(name, contents);
-        if (result != start_over) return result;
+        const Outcome written = destination                              ? write_existing(destination, source, contents)
+                                : GetLastError() != ERROR_FILE_NOT_FOUND ? Outcome(destination_unopenable)
+                                                                         : create_new(name, contents);
+        if (!written.starts_over()) return written.result();
     }
     return destination_unopenable;  // a name that kept changing: see file_io.h
 }

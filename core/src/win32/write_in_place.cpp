@@ -6,9 +6,10 @@
 
 namespace kabo {
 
-int write_through(HANDLE file, std::span<const unsigned char> contents)
+Outcome write_through(HANDLE file, std::span<const unsigned char> contents)
 {
-    return write_all(file, contents) ? ok : destination_unwritable;
+    if (write_all(file, contents)) return ok;
+    return destination_unwritable;
 }
 
 namespace {
@@ -24,7 +25,7 @@ bool set_size(HANDLE file, LARGE_INTEGER size)
 
 }  // namespace
 
-int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
+Outcome rewrite_in_place(HANDLE file, std::span<const unsigned char> contents)
 {
     LARGE_INTEGER old_size{};
     if (GetFileSizeEx(file, &old_size) == FALSE) return destination_unwritable;

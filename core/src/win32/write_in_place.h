@@ -8,16 +8,19 @@
 
 #include <span>
 
+#include "outcome.h"
+
 namespace kabo {
 
 // Anything that is not a file on a disk takes the bytes as they come.
-// Returns ok or destination_unwritable.
-int write_through(HANDLE file, std::span<const unsigned char> contents);
+// Done, or failed with destination_unwritable.
+Outcome write_through(HANDLE file, std::span<const unsigned char> contents);
 
 // Rewrites the old file through `file` where it cannot be replaced. Room for
 // the new contents is taken first, so that a full disk changes nothing, and
 // given back where the rewrite fails before its first byte; a later failure
-// leaves it part new, part old. Returns ok or destination_unwritable.
-int rewrite_in_place(HANDLE file, std::span<const unsigned char> contents);
+// leaves it part new, part old. Done, or failed with
+// destination_unwritable.
+Outcome rewrite_in_place(HANDLE file, std::span<const unsigned char> contents);
 
 }  // namespace kabo

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "file_ops.h"
 #include "kabo/convert.h"
+#include "print_outcome.h"
 #include "test_files.h"
 
 namespace {
@@ -62,7 +62,7 @@ TEST(CreateNew, NameTakenMeanwhileStartsOverAndKeepsTheOtherFile)
     // Made by another between the converter's look and its own file's naming.
     write_file(dir / "taken.pdb", Bytes{'o', 't', 'h', 'e', 'r'});
     EXPECT_EQ(kabo::create_new((dir / "taken.pdb").c_str(), status_of(dir / "source"), pattern(500)),
-              kabo::start_over);
+              kabo::Outcome::start_over());
     EXPECT_EQ(read_file(dir / "taken.pdb"), (Bytes{'o', 't', 'h', 'e', 'r'}));
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"source", "taken.pdb"}));
 }

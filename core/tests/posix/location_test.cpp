@@ -60,11 +60,11 @@ TEST(Location, LocateFindsTheFileBehindALink)
     ASSERT_EQ(::symlink("sub/target.pdb", (dir / "link.pdb").c_str()), 0);
     const kabo::UniqueFd fd(::open((dir / "link.pdb").c_str(), O_WRONLY | O_CLOEXEC));
     ASSERT_TRUE(fd);
-    kabo::Location where;
-    ASSERT_TRUE(kabo::locate(fd.get(), (dir / "link.pdb").c_str(), where));
-    EXPECT_EQ(where.name, "target.pdb");
+    const std::optional<kabo::Location> where = kabo::locate(fd.get(), (dir / "link.pdb").c_str());
+    ASSERT_TRUE(where);
+    EXPECT_EQ(where->name, "target.pdb");
     struct stat folder {};
-    ASSERT_EQ(::fstat(where.folder.get(), &folder), 0);
+    ASSERT_EQ(::fstat(where->folder.get(), &folder), 0);
     EXPECT_TRUE(kabo::is_same_file(folder, status_of(dir / "sub")));
 }
 

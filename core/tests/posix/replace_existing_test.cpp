@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "file_ops.h"
 #include "kabo/result.h"
+#include "print_outcome.h"
 #include "test_files.h"
 
 namespace {
@@ -28,7 +28,7 @@ using kabo_test::write_file;
 
 struct NameCase {
     Meanwhile meanwhile;
-    int result;
+    kabo::Outcome result;
 };
 
 class ReplaceExisting : public ::testing::TestWithParam<NameCase> {};
@@ -64,7 +64,7 @@ TEST_P(ReplaceExisting, OnlyWhileTheNameLeadsToTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Name, ReplaceExisting,
                          ::testing::Values(NameCase{Meanwhile::nothing, kabo::ok},
-                                           NameCase{Meanwhile::renamed_and_taken, kabo::start_over},
-                                           NameCase{Meanwhile::removed, kabo::start_over}));
+                                           NameCase{Meanwhile::renamed_and_taken, kabo::Outcome::start_over()},
+                                           NameCase{Meanwhile::removed, kabo::Outcome::start_over()}));
 
 }  // namespace

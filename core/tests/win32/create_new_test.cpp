@@ -9,7 +9,7 @@
 #include <string>
 
 #include "destination_fixture.h"
-#include "file_ops.h"
+#include "print_outcome.h"
 #include "kabo/win32/text.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST_F(CreateNew, NameTakenMeanwhileStartsOverAndKeepsTheOtherFile)
     // The old destination stands for a file made by another between the
     // converter's look and its own file's naming.
     EXPECT_EQ(kabo::create_new(kabo::win32::long_path(destination.wstring()), kabo_test::pattern(500)),
-              kabo::start_over);
+              kabo::Outcome::start_over());
     EXPECT_EQ(kabo_test::read_file(destination), old);
     EXPECT_EQ(dir.entries().size(), 2u);
 }

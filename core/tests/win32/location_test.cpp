@@ -26,9 +26,10 @@ TEST_F(Location, FindsTheOpenFileAndTellsWhenTheNameLeadsElsewhere)
     const kabo::FileIdentity identity = kabo::identity_of(opened.get());
     ASSERT_TRUE(identity.known);
 
-    const std::wstring found = kabo::locate(opened.get());
-    ASSERT_EQ(found.rfind(L"\\\\?\\", 0), 0u) << "not in the long form";
-    EXPECT_TRUE(kabo::is_same_file(kabo::identity_of(open_again(found).get()), identity));
+    const std::optional<kabo::Location> found = kabo::locate(opened.get());
+    ASSERT_TRUE(found);
+    ASSERT_EQ(found->path.rfind(L"\\\\?\\", 0), 0u) << "not in the long form";
+    EXPECT_TRUE(kabo::is_same_file(kabo::identity_of(open_again(found->path).get()), identity));
     EXPECT_TRUE(kabo::still_named(open_again(destination).get(), identity));
 
     ASSERT_TRUE(MoveFileW(destination.c_str(), (folder / "moved.pdb").c_str()));

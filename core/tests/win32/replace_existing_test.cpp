@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "destination_fixture.h"
-#include "file_ops.h"
 #include "kabo/win32/text.h"
 #include "location.h"
 #include "open_destination.h"
+#include "print_outcome.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using kabo_test::Meanwhile;
 
 struct NameCase {
     Meanwhile meanwhile;
-    int result;
+    kabo::Outcome result;
 };
 
 class ReplaceExisting : public kabo_test::BitmapAndOldDestination, public ::testing::WithParamInterface<NameCase> {};
@@ -54,7 +54,7 @@ TEST_P(ReplaceExisting, OnlyWhileTheNameLeadsToTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Name, ReplaceExisting,
                          ::testing::Values(NameCase{Meanwhile::nothing, kabo::ok},
-                                           NameCase{Meanwhile::renamed_and_taken, kabo::start_over},
-                                           NameCase{Meanwhile::removed, kabo::start_over}));
+                                           NameCase{Meanwhile::renamed_and_taken, kabo::Outcome::start_over()},
+                                           NameCase{Meanwhile::removed, kabo::Outcome::start_over()}));
 
 }  // namespace

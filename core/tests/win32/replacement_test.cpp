@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "destination_fixture.h"
-#include "file_ops.h"
+#include "kabo/result.h"
+#include "print_outcome.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ TEST_F(Replacement, WithoutACommitLeavesNothing)
 {
     {
         kabo::Replacement fresh;
-        ASSERT_EQ(fresh.create(folder.wstring()), kabo::Replacement::Creation::made);
-        ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
+        ASSERT_EQ(fresh.create(folder.wstring()), kabo::ok);
+        ASSERT_EQ(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}), kabo::ok);
         EXPECT_EQ(dir.entries().size(), 3u);
     }
     EXPECT_EQ(dir.entries().size(), 2u);
@@ -28,10 +29,9 @@ TEST_F(Replacement, WithoutACommitLeavesNothing)
 TEST_F(Replacement, FileGoneMeanwhileStartsOverAndLeavesNothing)
 {
     kabo::Replacement fresh;
-    ASSERT_EQ(fresh.create(folder.wstring()), kabo::Replacement::Creation::made);
-    ASSERT_TRUE(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}));
-    DWORD error = NO_ERROR;
-    EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), error), kabo::start_over);
+    ASSERT_EQ(fresh.create(folder.wstring()), kabo::ok);
+    ASSERT_EQ(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}), kabo::ok);
+    EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), kabo::FileIdentity{true, 1, 2}), kabo::Outcome::start_over());
     EXPECT_FALSE(kabo_test::exists(folder / "gone.pdb"));
     EXPECT_EQ(dir.entries().size(), 2u);
 }
