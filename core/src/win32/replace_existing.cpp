@@ -49,7 +49,7 @@ Outcome write_existing(Handle& destination, const FileIdentity& source, std::spa
 {
     const Kind kind = kind_of(destination.get());
     if (kind == Kind::unknown) return destination_unopenable;
-    if (kind == Kind::stream) return write_through(destination.get(), contents);  // a console, NUL, a pipe
+    if (kind == Kind::stream) return write_through(destination, contents);  // a console, NUL, a pipe
     const FileIdentity identity = identity_of(destination.get());
     if (!identity.known) return destination_unopenable;  // it might be the source
     // Checked before anything is written, which would lose the source.

@@ -6,9 +6,9 @@
 
 namespace kabo {
 
-Outcome write_through(HANDLE file, std::span<const unsigned char> contents)
+Outcome write_through(Handle& file, std::span<const unsigned char> contents)
 {
-    if (write_all(file, contents)) return ok;
+    if (write_all(file.get(), contents)) return ok;
     return destination_unwritable;
 }
 

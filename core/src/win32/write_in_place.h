@@ -8,13 +8,14 @@
 
 #include <span>
 
+#include "handle.h"
 #include "outcome.h"
 
 namespace kabo {
 
 // Anything that is not a file on a disk takes the bytes as they come.
 // Done, or failed with destination_unwritable.
-Outcome write_through(HANDLE file, std::span<const unsigned char> contents);
+Outcome write_through(Handle& file, std::span<const unsigned char> contents);
 
 // Rewrites the old file through `file` where it cannot be replaced. Room for
 // the new contents is taken first, so that a full disk changes nothing, and
