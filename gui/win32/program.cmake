@@ -25,7 +25,7 @@ add_library(kabo_framework STATIC
   framework/win32/dialog_template.cpp
   framework/win32/system_metrics.cpp)
 target_include_directories(kabo_framework PUBLIC framework framework/win32)
-target_link_libraries(kabo_framework PUBLIC kabo_win32_calls)
+target_link_libraries(kabo_framework PUBLIC kabo_win32_calls PRIVATE kabo_win32_text)
 
 # The resource script's icons and version block as a Windows resource
 # script, written at build time by a small Windows program under Wine.

@@ -63,8 +63,7 @@ Outcome create_through_link(const char* path, const struct stat& source, std::sp
 Outcome write_new_by_name(int folder, const std::string& name, std::span<const unsigned char> contents)
 {
     BlockedSignals quiet;
-    UniqueFd fd(
-        ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+    UniqueFd fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd) return errno == EEXIST ? Outcome::start_over() : destination_unopenable;
     struct stat made {};
     const bool known = ::fstat(fd.get(), &made) == 0;

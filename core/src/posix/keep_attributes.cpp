@@ -155,8 +155,8 @@ Outcome give_attributes(int fd, const KeptAttributes& kept)
     // Setting a user attribute needs write permission, which the file,
     // made with none, lacks: its owner gets it until the final bits are set
     // (where the file system has modes).
-    if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) || !give_extended_attributes(fd, kept.extended) ||
-        !give_access_acl(fd, kept.access_acl))
+    if ((::fchmod(fd, S_IRUSR | S_IWUSR) != 0 && !no_modes_here(errno)) ||
+        !give_extended_attributes(fd, kept.extended) || !give_access_acl(fd, kept.access_acl))
         return destination_unwritable;
     return set_mode(fd, kept.mode) ? ok : destination_unwritable;
 }

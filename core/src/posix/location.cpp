@@ -79,7 +79,11 @@ std::u32string code_points(const std::string& text)
     std::u32string points;
     for (std::size_t i = 0; i < text.size();) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
         char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
         bool valid = length > 0 && i + length <= text.size();
         for (int k = 1; valid && k < length; ++k) {
@@ -104,16 +108,20 @@ std::string utf8(const std::u32string& points)
     for (const char32_t c : points) {
         if (c >= 0x110000) {
             text.push_back(static_cast<char>(c - 0x110000));
-        } else if (c < 0x80) {
+        }
+        else if (c < 0x80) {
             text.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
+        }
+        else if (c < 0x800) {
             text.push_back(static_cast<char>(0xC0 | (c >> 6)));
             text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
+        }
+        else if (c < 0x10000) {
             text.push_back(static_cast<char>(0xE0 | (c >> 12)));
             text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
             text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
+        }
+        else {
             text.push_back(static_cast<char>(0xF0 | (c >> 18)));
             text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
             text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));

@@ -19,15 +19,14 @@ namespace {
 // Replaces the file by a new one in `where`: done, or why not (rewrite,
 // start_over, failed); on the way out the temporary file is gone and the
 // signals it held are let through again.
-Outcome try_replacement(const UniqueFd& fd, const Location& where, const std::string& stored,
-                        const struct stat& old, std::span<const unsigned char> contents)
+Outcome try_replacement(const UniqueFd& fd, const Location& where, const std::string& stored, const struct stat& old,
+                        std::span<const unsigned char> contents)
 {
     const KeptAttributes kept = attributes_of(fd.get(), old);
     if (!kept.known) return destination_unwritable;
     Replacement next(where.folder.get());
     // No permission at all until it has the old file's.
-    if (const Outcome made = next.create(0); !made.done())
-        return made.rewrites() ? made : destination_unwritable;
+    if (const Outcome made = next.create(0); !made.done()) return made.rewrites() ? made : destination_unwritable;
     if (const Outcome written = next.write(contents, kept); !written.done()) return written;
     return next.replace(where.name, old, stored);
 }
@@ -41,7 +40,8 @@ Outcome try_replacement(const UniqueFd& fd, const Location& where, const std::st
 // needs it. False where the stored name is no longer that file.
 bool hold_by_stored_spelling(UniqueFd& fd, const Location& where, const std::string& stored, const struct stat& old)
 {
-    UniqueFd held(::openat(where.folder.get(), stored.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+    UniqueFd held(
+        ::openat(where.folder.get(), stored.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
     struct stat now {};
     if (!held || ::fstat(held.get(), &now) != 0 || !is_same_file_by_spelling(now, old)) return false;
     fd = std::move(held);
@@ -51,7 +51,7 @@ bool hold_by_stored_spelling(UniqueFd& fd, const Location& where, const std::str
 }  // namespace
 
 Outcome replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
-                    bool may_wait)
+                        bool may_wait)
 {
     // Where the file cannot be found, the rewrite checks the name itself
     // once it holds the lock.
@@ -68,7 +68,7 @@ Outcome replace_regular(UniqueFd& fd, const char* path, const struct stat& old, 
 }
 
 Outcome write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
-                   std::span<const unsigned char> contents)
+                       std::span<const unsigned char> contents)
 {
     struct stat status {};
     if (::fstat(fd.get(), &status) != 0) return destination_unopenable;

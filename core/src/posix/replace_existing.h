@@ -18,12 +18,12 @@ namespace kabo {
 // over where `path` no longer leads to the file. `may_wait` as for
 // rewrite_in_place. Done, start_over, or failed with destination_unwritable.
 Outcome replace_regular(UniqueFd& fd, const char* path, const struct stat& old, std::span<const unsigned char> contents,
-                    bool may_wait = true);
+                        bool may_wait = true);
 
 // Writes the existing destination `path`, open as `fd`; `through_descriptor`
 // as open_existing says. Done, start_over, or failed with
 // destination_unopenable, same_file or destination_unwritable.
 Outcome write_existing(UniqueFd& fd, const char* path, bool through_descriptor, const struct stat& source,
-                   std::span<const unsigned char> contents);
+                       std::span<const unsigned char> contents);
 
 }  // namespace kabo

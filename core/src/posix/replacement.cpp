@@ -49,7 +49,7 @@ bool no_rename_here(int error)
     case EMLINK:
     case ENAMETOOLONG:
     case EROFS:
-    case ENOSYS:  // storage without rename at all: some FUSE file systems,
+    case ENOSYS:      // storage without rename at all: some FUSE file systems,
     case EOPNOTSUPP:  // phones' storage
         return true;
     default: return false;
@@ -180,7 +180,8 @@ Outcome Replacement::link_as(const std::string& name)
             fd_.close();
             flush_folder(folder_);
         }
-    } else if (error == 0) {
+    }
+    else if (error == 0) {
         if (!fd_.close()) error = errno;
         if (error == 0 && ::renameat2(folder_, temporary_name_.c_str(), folder_, name.c_str(), RENAME_NOREPLACE) != 0) {
             error = errno;

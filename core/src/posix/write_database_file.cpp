@@ -29,7 +29,7 @@ int write_database_file(const char* path, const FileIdentity& source, std::span<
     for (int attempt = 0; attempt < max_attempts; ++attempt) {
         bool through_descriptor = false;
         UniqueFd destination = open_existing(path, through_descriptor);
-        const Outcome written = destination       ? write_existing(destination, path, through_descriptor, source, contents)
+        const Outcome written = destination ? write_existing(destination, path, through_descriptor, source, contents)
                                 : errno != ENOENT ? refusal(path, source)
                                                   : create_new(path, source, contents);
         if (!written.starts_over()) return written.result();

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "destination_fixture.h"
-#include "print_outcome.h"
 #include "kabo/win32/text.h"
+#include "print_outcome.h"
 
 namespace {
 

@@ -31,7 +31,8 @@ TEST_F(Replacement, FileGoneMeanwhileStartsOverAndLeavesNothing)
     kabo::Replacement fresh;
     ASSERT_EQ(fresh.create(folder.wstring()), kabo::ok);
     ASSERT_EQ(fresh.write(kabo_test::pattern(500), kabo::KeptAttributes{}), kabo::ok);
-    EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), kabo::FileIdentity{true, 1, 2}), kabo::Outcome::start_over());
+    EXPECT_EQ(fresh.replace((folder / "gone.pdb").wstring(), kabo::FileIdentity{true, 1, 2}),
+              kabo::Outcome::start_over());
     EXPECT_FALSE(kabo_test::exists(folder / "gone.pdb"));
     EXPECT_EQ(dir.entries().size(), 2u);
 }

@@ -3,9 +3,13 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <utility>
 
@@ -13,6 +17,15 @@
 
 namespace carrier {
 namespace {
+
+// The property of a button that names the read-only field it fills.
+constexpr const char* filled_field = "carrier_filled_field";
+
+void describe_by_field(QWidget& button, const QLineEdit& field, const QString& text)
+{
+    const QString description = text.isEmpty() ? QString() : field.accessibleName() + ": " + text;
+    if (button.accessibleDescription() != description) button.setAccessibleDescription(description);
+}
 
 // A text that can be read and selected, never changed.
 class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
@@ -134,6 +147,47 @@ bool AccessibleTexts::eventFilter(QObject* watched, QEvent* event)
         QAccessible::updateAccessibility(&focus);
     }
     return false;
+}
+
+void describe_buttons_by_their_fields(const std::vector<QWidget*>& controls)
+{
+    // A read-only field that Tab skips is heard only by a screen reader
+    // user who goes looking for it. The push button of its group box (the
+    // one that fills it) carries its text as the accessible description,
+    // which a screen reader speaks with the button: after a pick, the focus
+    // is back on the button, and the chosen path is heard.
+    for (QWidget* box : controls) {
+        if (qobject_cast<QGroupBox*>(box) == nullptr) continue;
+        const QRect inside = box->geometry();
+        std::vector<QLineEdit*> fields;
+        std::vector<QPushButton*> buttons;
+        for (QWidget* widget : controls) {
+            if (widget == box || !inside.contains(widget->geometry())) continue;
+            if (auto* line = qobject_cast<QLineEdit*>(widget);
+                line != nullptr && line->isReadOnly() && (line->focusPolicy() & Qt::TabFocus) == 0)
+                fields.push_back(line);
+            if (auto* push = qobject_cast<QPushButton*>(widget)) buttons.push_back(push);
+        }
+        if (fields.size() != 1 || buttons.size() != 1) continue;  // which button fills which field is unclear
+        QLineEdit* field = fields.front();
+        QPushButton* button = buttons.front();
+        button->setProperty(filled_field, QVariant::fromValue<QObject*>(field));
+        QObject::connect(field, &QLineEdit::textChanged, button,
+                         [field, button](const QString& text) { describe_by_field(*button, *field, text); });
+    }
+}
+
+void describe_coming_path(QWidget* button, const QString& path)
+{
+    auto* field =
+        button != nullptr ? qobject_cast<QLineEdit*>(button->property(filled_field).value<QObject*>()) : nullptr;
+    if (field == nullptr) return;
+    describe_by_field(*button, *field, path);
+    // As the field says once the program has had its say, whatever it did
+    // with the path.
+    QTimer::singleShot(0, button, [button, field = QPointer<QLineEdit>(field)] {
+        if (field != nullptr) describe_by_field(*button, *field, field->text());
+    });
 }
 
 }  // namespace carrier

@@ -8,7 +8,7 @@
 #include <QFile>
 
 #include "cwinapp.h"
-#include "qt/dialog_window.h"
+#include "qt/accessible_text.h"
 #include "qt/focus_return.h"
 #include "qt/name_filters.h"
 #include "qt/path_picker_dialog.h"

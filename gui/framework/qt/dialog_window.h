@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The Qt widget that carries a CDialog: built control by control from the
-// dialog template, forwarding what the framework's message maps bind to a
-// WindowClient.
+// The Qt widget that carries a CDialog: its controls built from the dialog
+// template (qt/dialog_template.h), what happens to it handed to a
+// WindowClient, as the framework's message maps bind it.
 #pragma once
 
 #include <QDialog>
@@ -59,8 +59,6 @@ protected:
     void open_system_menu(QPoint at);
 
 private:
-    QWidget* create_control(const ControlTemplate& control);
-    void describe_buttons_by_their_fields();
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;
 
     std::unique_ptr<WindowClient> client_;
@@ -72,13 +70,5 @@ private:
     QEventLoop* modal_loop_ = nullptr;         // while run_modal() runs
     bool placed_ = false;  // centred once, before it is first shown
 };
-
-// A button beside a read-only field carries the field's text in its
-// accessible description. Called while a picker opened from `button` closes
-// with `path`: the description says the path already, so that a screen
-// reader following the keyboard back to the button hears it; it follows the
-// field again once the program has used the choice. Nothing for another
-// control.
-void describe_coming_path(QWidget* button, const QString& path);
 
 }  // namespace carrier

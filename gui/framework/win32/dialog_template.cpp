@@ -3,48 +3,10 @@
 
 #include <string>
 
+#include "kabo/win32/text.h"
 #include "resources.h"
 
 namespace carrier {
-
-std::u16string utf16(const char* text)
-{
-    std::u16string out;
-    const auto* p = reinterpret_cast<const unsigned char*>(text != nullptr ? text : "");
-    while (*p != 0) {
-        char32_t code = 0xFFFD;
-        int length = 1;
-        if (*p < 0x80) {
-            code = *p;
-        }
-        else if ((*p & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) {
-            code = (char32_t(*p & 0x1F) << 6) | (p[1] & 0x3F);
-            length = code >= 0x80 ? 2 : 1;
-            if (length == 1) code = 0xFFFD;
-        }
-        else if ((*p & 0xF0) == 0xE0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
-            code = (char32_t(*p & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            length = code >= 0x800 && (code < 0xD800 || code > 0xDFFF) ? 3 : 1;
-            if (length == 1) code = 0xFFFD;
-        }
-        else if ((*p & 0xF8) == 0xF0 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80 && (p[3] & 0xC0) == 0x80) {
-            code = (char32_t(*p & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6) |
-                   (p[3] & 0x3F);
-            length = code >= 0x10000 && code <= 0x10FFFF ? 4 : 1;
-            if (length == 1) code = 0xFFFD;
-        }
-        if (code >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        }
-        else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-        p += length;
-    }
-    return out;
-}
-
 namespace {
 
 class TemplateWriter {
@@ -57,7 +19,8 @@ public:
     }
     void text(const char* utf8)
     {
-        for (const char16_t unit : utf16(utf8)) word(unit);
+        for (const wchar_t unit : kabo::win32::utf16_keeping_lone_surrogates(utf8 != nullptr ? utf8 : ""))
+            word(static_cast<std::uint16_t>(unit));
         word(0);
     }
     void ordinal(std::uint16_t value)

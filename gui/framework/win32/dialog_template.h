@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 struct DialogTemplate;
@@ -15,8 +14,5 @@ namespace carrier {
 // buffer must be kept for as long as the dialog is being built. An SS_ICON
 // control names its icon resource by number.
 std::vector<std::uint16_t> dialog_template_words(const DialogTemplate& dialog);
-
-// UTF-8 to UTF-16, a malformed sequence becoming U+FFFD.
-std::u16string utf16(const char* text);
 
 }  // namespace carrier
