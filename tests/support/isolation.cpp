@@ -25,11 +25,12 @@ bool write_text(const std::string& path, const std::string& text)
 }
 
 // Runs `setup`, then `body` in a child; `setup` returns an empty text or
-// the reason to skip.
-std::string run_child(const std::function<std::string()>& setup, const std::function<void(Findings&)>& body)
+// the reason to skip. The child reports the reason to skip on its first
+// line, its faults after it.
+ChildReport run_child(const std::function<std::string()>& setup, const std::function<void(Findings&)>& body)
 {
     int report[2];
-    if (pipe(report) != 0) return "no pipe for the child's report";
+    if (pipe(report) != 0) return {"no pipe for the child's report\n", ""};
     const pid_t child = fork();
     if (child == 0) {
         close(report[0]);
@@ -38,7 +39,7 @@ std::string run_child(const std::function<std::string()>& setup, const std::func
             found.skip(why);
         else
             body(found);
-        const std::string& text = found.text();
+        const std::string text = found.report().skip_reason + "\n" + found.report().faults;
         const ssize_t written = write(report[1], text.data(), text.size());
         _exit(written == static_cast<ssize_t>(text.size()) ? 0 : 1);
     }
@@ -49,21 +50,27 @@ std::string run_child(const std::function<std::string()>& setup, const std::func
     close(report[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    ChildReport got;
+    const std::size_t end_of_reason = text.find('\n');
+    if (end_of_reason != std::string::npos) {
+        got.skip_reason = text.substr(0, end_of_reason);
+        got.faults = text.substr(end_of_reason + 1);
+    }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        text += "the child ended with status " + std::to_string(status) + "\n";
-    return text;
+        got.faults += "the child ended with status " + std::to_string(status) + "\n";
+    return got;
 }
 
 }  // namespace
 
 bool is_root() { return geteuid() == 0; }
 
-std::string in_child(const std::function<void(Findings&)>& body)
+ChildReport in_child(const std::function<void(Findings&)>& body)
 {
     return run_child([] { return std::string(); }, body);
 }
 
-std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body)
+ChildReport as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body)
 {
     return run_child(
         [&] {
@@ -82,13 +89,13 @@ std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, cons
         body);
 }
 
-std::string as_nobody(const std::function<void(Findings&)>& body)
+ChildReport as_nobody(const std::function<void(Findings&)>& body)
 {
     if (geteuid() != 0) return in_child(body);
     return as_user(65534, 65534, {}, body);
 }
 
-std::string in_mount_namespace(const std::function<void(Findings&)>& body)
+ChildReport in_mount_namespace(const std::function<void(Findings&)>& body)
 {
     return run_child(
         [] {

@@ -12,37 +12,43 @@
 
 namespace kabo_test {
 
-// What a check found: empty while everything held, else one line per fault.
+// What a check in a child process came to.
+struct ChildReport {
+    std::string faults;       // one line a fault; empty while everything held
+    std::string skip_reason;  // why the check could not run; empty where it ran
+};
+
+// What a check found, as it goes.
 class Findings {
 public:
     // Notes `what` unless `held`.
     void expect(bool held, const std::string& what)
     {
-        if (!held) text_ += what + "\n";
+        if (!held) report_.faults += what + "\n";
     }
-    void skip(const std::string& why) { text_ = "skip: " + why; }
-    const std::string& text() const { return text_; }
-    bool skipped() const { return text_.rfind("skip: ", 0) == 0; }
+    // The check cannot run here, for `why`.
+    void skip(const std::string& why) { report_.skip_reason = why; }
+    const ChildReport& report() const { return report_; }
 
 private:
-    std::string text_;
+    ChildReport report_;
 };
 
 // Runs `body` in a forked child and returns what it found; a child that
 // dies or ends without a report says so.
-std::string in_child(const std::function<void(Findings&)>& body);
+ChildReport in_child(const std::function<void(Findings&)>& body);
 
 // As in_child, as the unprivileged user "nobody" (65534) when started as
 // root, whom no file mode refuses; as the caller otherwise.
-std::string as_nobody(const std::function<void(Findings&)>& body);
+ChildReport as_nobody(const std::function<void(Findings&)>& body);
 
 // As in_child, as user `uid` with primary group `gid` and the supplementary
 // `groups`; started as root only (a skip otherwise).
-std::string as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body);
+ChildReport as_user(uid_t uid, gid_t gid, const std::vector<gid_t>& groups, const std::function<void(Findings&)>& body);
 
 // As in_child, in a mount namespace of its own: as root directly, otherwise
 // as root of a new user namespace. Reports a skip when neither is allowed.
-std::string in_mount_namespace(const std::function<void(Findings&)>& body);
+ChildReport in_mount_namespace(const std::function<void(Findings&)>& body);
 
 // Mounts a tmpfs at `folder` with the given mount options ("size=64k").
 bool mount_tmpfs(const std::string& folder, const std::string& options);
@@ -73,10 +79,11 @@ private:
 
 }  // namespace kabo_test
 
-// Skips the test when `found` is a skip, else expects it to be empty.
-#define EXPECT_HELD(found)                                                    \
-    do {                                                                      \
-        const std::string found_ = (found);                                   \
-        if (found_.rfind("skip: ", 0) == 0) GTEST_SKIP() << found_.substr(6); \
-        EXPECT_EQ(found_, "");                                                \
+// Skips the test where the child's check could not run, else expects it to
+// have found no fault. A macro: a skip must come from the test's own body.
+#define EXPECT_HELD(child_report)                                                         \
+    do {                                                                                  \
+        const ::kabo_test::ChildReport report_ = (child_report);                          \
+        if (!report_.skip_reason.empty()) GTEST_SKIP() << report_.skip_reason;            \
+        EXPECT_EQ(report_.faults, "");                                                    \
     } while (false)
