@@ -16,14 +16,7 @@
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::convert;
-using kabo_test::database_of;
-using kabo_test::make_bitmap;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 // --- What a conversion writes -------------------------------------------------
 

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "expected_database.h"
+
 namespace {
 
 using kabo::pdb_header_size;
+using kabo_test::june_2001;
 using kabo::record_entry_size;
 using Header = std::array<unsigned char, pdb_header_size>;
 
-constexpr std::time_t june_2001 = 991353600;  // 2001-06-01 00:00:00 UTC
 
 Header header_for(const char* description, int is_midi, std::time_t now = june_2001)
 {

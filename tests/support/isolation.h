@@ -81,9 +81,9 @@ private:
 
 // Skips the test where the child's check could not run, else expects it to
 // have found no fault. A macro: a skip must come from the test's own body.
-#define EXPECT_HELD(child_report)                                                         \
-    do {                                                                                  \
-        const ::kabo_test::ChildReport report_ = (child_report);                          \
-        if (!report_.skip_reason.empty()) GTEST_SKIP() << report_.skip_reason;            \
-        EXPECT_EQ(report_.faults, "");                                                    \
+#define EXPECT_HELD(child_report)                                              \
+    do {                                                                       \
+        const ::kabo_test::ChildReport report_ = (child_report);               \
+        if (!report_.skip_reason.empty()) GTEST_SKIP() << report_.skip_reason; \
+        EXPECT_EQ(report_.faults, "");                                         \
     } while (false)

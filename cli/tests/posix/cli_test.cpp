@@ -21,13 +21,7 @@
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::exists;
-using kabo_test::make_bitmap;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 struct Exit {
     int status = -1;

@@ -18,11 +18,7 @@
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 // The source's status, as the conversion passes it on: another file here.
 struct stat status_of(const std::string& path)

@@ -22,15 +22,7 @@
 
 namespace {
 
-using kabo_test::convert;
-using kabo_test::database_of;
-using kabo_test::Findings;
-using kabo_test::is_root;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::status_of;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 TEST(KeepAttributes, ReplacedDestinationKeepsItsPermissionBits)
 {

@@ -19,12 +19,7 @@
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::Meanwhile;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 struct NameCase {
     Meanwhile meanwhile;

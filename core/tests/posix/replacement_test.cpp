@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The new file that takes the destination's name only once complete: its
-// mode, a failed write, many at once onto one name, and nobody else reading it.
-#include "kabo/convert.h"
+// The new file that takes the destination's name only once complete: what
+// each commit answers, its mode, a failed write, many at once onto one
+// name, and nobody else reading it.
+#include "replacement.h"
 
 #include <fcntl.h>
 #include <grp.h>
@@ -19,26 +20,62 @@
 #include <vector>
 
 #include "at_once.h"
+#include "commit_cases.h"
 #include "expected_database.h"
 #include "file_status.h"
 #include "isolation.h"
+#include "kabo/convert.h"
+#include "print_outcome.h"
 #include "test_files.h"
 
 namespace {
 
-using kabo_test::Bytes;
-using kabo_test::convert;
-using kabo_test::convert_at_once;
-using kabo_test::database_of;
-using kabo_test::FileSizeLimit;
-using kabo_test::Findings;
-using kabo_test::is_root;
-using kabo_test::make_bitmap;
-using kabo_test::pattern;
-using kabo_test::read_file;
-using kabo_test::status_of;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
+
+class Commits : public ::testing::TestWithParam<CommitCase> {};
+
+TEST_P(Commits, AnswerAndLeaveTheFolderAsTheTableSays)
+{
+    const CommitCase& c = GetParam();
+    TempDir dir;
+    const Bytes old = pattern(300), fresh = pattern(500), other{'o', 't', 'h', 'e', 'r'};
+    write_file(dir / "ring.pdb", old);
+    const struct stat expected = status_of(dir / "ring.pdb");
+    const kabo::UniqueFd folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder);
+    {
+        kabo::Replacement next(folder.get());
+        ASSERT_EQ(next.create(0644), kabo::ok);
+        ASSERT_EQ(next.write(fresh, kabo::KeptAttributes{}), kabo::ok);
+        change_meanwhile(c.meanwhile, dir / "ring.pdb", dir / "moved.pdb", other);
+        EXPECT_EQ(
+            c.commit == Commit::link_as ? next.link_as("ring.pdb") : next.replace("ring.pdb", expected, "ring.pdb"),
+            c.expected);
+    }
+    EXPECT_EQ(dir.entries(), names_after(c));
+    if (exists(dir / "ring.pdb")) {
+        EXPECT_EQ(read_file(dir / "ring.pdb"), named_after(c, fresh, old, other));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Commits, ::testing::ValuesIn(commit_cases()), commit_case_name);
+
+// This platform's own: a folder that takes no new file answers "rewrite"
+// (the old file may still be written) before anything is made.
+TEST(Replacement, FolderThatTakesNoNewFileAsksForARewrite)
+{
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    ASSERT_EQ(mkdir((dir / "shut").c_str(), 0555), 0);
+    EXPECT_HELD(as_nobody([&](Findings& found) {
+        const kabo::UniqueFd folder(::open((dir / "shut").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (!folder) return found.skip("cannot open the folder");
+        if (::faccessat(folder.get(), ".", W_OK, AT_EACCESS) == 0) return found.skip("this user may write any folder");
+        kabo::Replacement next(folder.get());
+        found.expect(next.create(0644) == kabo::Outcome::rewrite(), "not a rewrite");
+        found.expect(list_folder(dir / "shut").empty(), "something was made");
+    }));
+}
 
 TEST(Replacement, NewDestinationGetsTheUsualBitsLessTheUmask)
 {

@@ -22,7 +22,7 @@ using CreateNew = kabo_test::BitmapAndOldDestination;
 TEST_F(CreateNew, NewDestinationIsWholeAndAlone)
 {
     fs::remove(destination);
-    ASSERT_EQ(kabo_test::convert(source, destination), kabo::ok);
+    ASSERT_EQ(kabo_test::convert(source, destination, 0), kabo::ok);
     const Bytes written = kabo_test::read_file(destination);
     ASSERT_EQ(written.size(), kabo::database_front_size + bitmap.size());
     EXPECT_EQ(std::string(written.begin(), written.begin() + 4), "Logo");

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The fixture of the Windows destination's tests: a bitmap and an old
-// destination in a folder of their own (the shared TempDir), and the
-// conversion called with names as the console start passes them (UTF-8).
+// destination in a folder of their own (the shared TempDir).
 #pragma once
 
 #include <windows.h>
@@ -11,20 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "kabo/convert.h"
+#include "expected_database.h"
 #include "kabo/database.h"
 #include "test_files.h"
 
 namespace kabo_test {
 
 namespace fs = std::filesystem;
-
-inline std::string utf8(const fs::path& path) { return reinterpret_cast<const char*>(path.u8string().c_str()); }
-
-inline int convert(const fs::path& source, const fs::path& destination)
-{
-    return kabo::convert_file(utf8(source).c_str(), utf8(destination).c_str(), "Logo", 0);
-}
 
 inline Bytes database_record(const Bytes& database)
 {

@@ -11,6 +11,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // The suite is named by the concern; the fixture is the shared one.
 using Location = kabo_test::BitmapAndOldDestination;
 
@@ -37,6 +39,22 @@ TEST_F(Location, FindsTheOpenFileAndTellsWhenTheNameLeadsElsewhere)
     kabo_test::write_file(destination, {'o', 't', 'h', 'e', 'r'});
     EXPECT_FALSE(kabo::still_named(open_again(destination).get(), identity));  // another file
     EXPECT_TRUE(kabo::still_named(open_again(folder / "moved.pdb").get(), identity));
+}
+
+// A folder may hold another spelling of the name where it lists one, or
+// where it cannot be listed to the end; a folder that tells cases apart
+// (every folder under Wine) may list both.
+TEST_F(Location, TellsWhereTheFolderHoldsAnotherSpelling)
+{
+    const auto twin = [](const fs::path& path) {
+        return kabo::may_have_case_twin(kabo::win32::long_path(path.wstring()));
+    };
+    EXPECT_FALSE(twin(destination));
+    kabo_test::write_file(folder / "LOGO.PDB", {'o', 't', 'h', 'e', 'r'});
+    const bool folder_tells_cases_apart =
+        kabo_test::read_file(destination) != kabo_test::read_file(folder / "LOGO.PDB");
+    EXPECT_EQ(twin(destination), folder_tells_cases_apart);
+    EXPECT_TRUE(twin(folder / "no such folder" / "logo.pdb"));  // cannot be listed
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ TEST_F(OpenDestination, ReadOnlyDestinationIsRefusedUnchanged)
         CloseHandle(probe);
         GTEST_SKIP() << "this user may write read-only files here (Wine run as root)";
     }
-    EXPECT_EQ(kabo_test::convert(source, destination), kabo::destination_unopenable);
+    EXPECT_EQ(kabo_test::convert(source, destination, 0), kabo::destination_unopenable);
     EXPECT_EQ(kabo_test::read_file(destination), old);
     EXPECT_EQ(dir.entries().size(), 2u);
 }
@@ -45,8 +45,8 @@ TEST_F(OpenDestination, NamesOutsideTheCodePageAndBeyondMaxPathWork)
     const std::wstring name = fs::path(u8"\u041b\u043e\u0433\u043e.pdb").wstring();  // Лого.pdb
     const fs::path target = deep / name;
     ASSERT_GT(target.wstring().size(), std::size_t{MAX_PATH});
-    ASSERT_EQ(kabo_test::convert(source, target), kabo::ok);
-    ASSERT_EQ(kabo_test::convert(source, target), kabo::ok);  // and replaced
+    ASSERT_EQ(kabo_test::convert(source, target, 0), kabo::ok);
+    ASSERT_EQ(kabo_test::convert(source, target, 0), kabo::ok);  // and replaced
     const std::wstring long_target = long_folder + L"\\" + name;
     HANDLE file = CreateFileW(long_target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);

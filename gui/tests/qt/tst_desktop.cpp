@@ -34,11 +34,7 @@
 #include "kabo/convert.h"
 #include "test_files.h"
 
-using kabo_test::Bytes;
-using kabo_test::make_bitmap;
-using kabo_test::read_file;
-using kabo_test::TempDir;
-using kabo_test::write_file;
+using namespace kabo_test;
 
 namespace {
 
