@@ -54,6 +54,7 @@ inline constexpr UINT MF_SEPARATOR = 0x0800;
 // Message box flags.
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_ICONMASK = 0x00F0;  // the bits that choose the icon
 
 // Common file dialog flags.
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x0002;

@@ -2,6 +2,7 @@
 // The application object and the command line, the same on every carrier;
 // starting the platform is the carrier's (qt/cwinapp.cpp, win32/cwinapp.cpp).
 #include "cwinapp.h"
+#include "cwnd.h"
 
 #include <string>
 #include <utility>

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cwnd.h"
+#include "cstring.h"
+#include "msgmap.h"
+
+class CWnd;
 
 // What the command line asks for: with one file name, to open that file.
 class CCommandLineInfo {

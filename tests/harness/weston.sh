@@ -2,7 +2,6 @@
 # A weston for the calling script's Wayland clients. Sourced, not run;
 # XDG_RUNTIME_DIR must be set and exist. It ends with the script; a clean-up
 # ends it with end_processes "$weston_pid".
-. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 #
 # start_weston SOCKET [WESTON_ARGUMENTS...]: starts a headless weston (no
 # input) listening on SOCKET and returns once its socket is there (within
@@ -14,6 +13,8 @@
 # a user's (its keyboard, its bindings, its title bars); sets weston_window
 # to that window's id (its title is set only as _NET_WM_NAME, which
 # xdotool's search does not read).
+. "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
+
 start_weston() {
   local socket=$1
   shift

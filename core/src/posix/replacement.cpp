@@ -76,9 +76,12 @@ void flush_folder(int folder)
 {
     // The folder was opened only as a place (O_PATH); syncing needs it open.
     const UniqueFd readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!readable) return;  // a folder this user may not read: its entry is the kernel's to write
-    // Not reported: by now the new file is whole under its name and the old
-    // one gone, and a failure must leave the old destination as it was.
+    // A folder this user may not read cannot be flushed by this user; the
+    // kernel writes its entries in its own time.
+    if (!readable) return;
+    // A failed flush is not reported: the rename is done, so the new file
+    // already holds the name, and reporting a failure now would tell the
+    // user that the old file is still there when it is not.
     while (::fsync(readable.get()) != 0 && errno == EINTR) {}
 }
 

@@ -77,15 +77,19 @@ Outcome replace_by_name(const std::wstring& target, const std::wstring& temporar
             return ok;
         }
         if (is_name_taken(GetLastError())) {
-            // Another conversion's file took the free name meanwhile: it
-            // replaced the old file, which goes, as a rename over it would
-            // have made it go; this one starts over on the new file.
+            // While the name was free, another conversion put its file
+            // there. That file is now the destination: the old file (under
+            // the backup name) goes, as if the other conversion had renamed
+            // over it, and this conversion starts over on the other's file.
             remove_own(backup);
             remove_own(temporary);
             return Outcome::start_over();
         }
+        // The new file cannot take the name: the old one is put back. Where
+        // even that fails, both files stay under their own names, so that
+        // the user finds the old one.
         if (move_into_place(backup, target)) remove_own(temporary);
-        return destination_unwritable;  // where neither moved, both stay to be found
+        return destination_unwritable;
     }
     remove_own(backup);
     remove_own(temporary);

@@ -183,8 +183,8 @@ void describe_coming_path(QWidget* button, const QString& path)
         button != nullptr ? qobject_cast<QLineEdit*>(button->property(filled_field).value<QObject*>()) : nullptr;
     if (field == nullptr) return;
     describe_by_field(*button, *field, path);
-    // As the field says once the program has had its say, whatever it did
-    // with the path.
+    // Once the program has handled the pick (it may refuse the path or
+    // change it), the description goes back to what the field shows.
     QTimer::singleShot(0, button, [button, field = QPointer<QLineEdit>(field)] {
         if (field != nullptr) describe_by_field(*button, *field, field->text());
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting the program beneath Qt.
 #include "cwinapp.h"
+#include "cwnd.h"
 
 #include <unistd.h>
 
@@ -159,7 +160,7 @@ int AfxMessageBox(LPCTSTR text, UINT type)
                                                                       : QApplication::activeWindow());
     box.setWindowTitle(QString::fromUtf8(AfxGetAppName()));
     box.setText(QString::fromUtf8(text));
-    box.setIcon((type & 0x00F0) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
+    box.setIcon((type & MB_ICONMASK) == MB_ICONEXCLAMATION ? QMessageBox::Warning : QMessageBox::NoIcon);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
     return IDOK;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Starting the program beneath Win32.
 #include "cwinapp.h"
+#include "cwnd.h"
 
 #include "carrier.h"
 #include "win32/native.h"

@@ -88,39 +88,20 @@ void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome
         return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
     };
     const QByteArray bitmap = bytes(make_bitmap({20, 20, 1, 0}));
-    QTest::newRow("all empty") << "" << false << QByteArray() << ""
-                               << ""
-                               << "Please select a source file!" << true;
-    QTest::newRow("only a source") << "logo.bmp" << true << bitmap << ""
-                                   << ""
-                                   << "Please select a destination file!" << true;
-    QTest::newRow("no description") << "logo.bmp" << true << bitmap << "logo.pdb"
-                                    << ""
-                                    << "Please enter a describtion!" << true;
-    QTest::newRow("no destination, a description") << "logo.bmp" << true << bitmap << ""
-                                                   << "Logo"
-                                                   << "Please select a destination file!" << true;
-    QTest::newRow("too wide") << "wide.bmp" << true << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb"
-                              << "Logo"
-                              << "The maximum logo size is 200x200!" << true;
-    QTest::newRow("headers cut short") << "short.bmp" << true << QByteArray(53, 'x') << "out.pdb"
-                                       << "Logo"
-                                       << "" << true;
-    QTest::newRow("melody in capitals is a bitmap") << "ring.MID" << true << bytes(midi_file()) << "out.pdb"
-                                                    << "Ring"
-                                                    << "The maximum logo size is 200x200!" << true;
-    QTest::newRow("missing source") << "missing.bmp" << false << QByteArray() << "out.pdb"
-                                    << "Logo"
-                                    << "Can't open source file!" << true;
-    QTest::newRow("destination folder missing") << "logo.bmp" << true << bitmap << "missing/out.pdb"
-                                                << "Logo"
-                                                << "Can't open destination file!" << true;
-    QTest::newRow("onto its own source") << "logo.bmp" << true << bitmap << "logo.bmp"
-                                         << "Logo"
-                                         << "Source and destination are the same file!" << false;
-    QTest::newRow("too big") << "big.bmp" << true << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb"
-                             << "Logo"
-                             << "The file is too big! At most 10240 bytes fit into the database." << true;
+    // One row a line, in the columns' order.
+    // clang-format off
+    QTest::newRow("all empty") << "" << false << QByteArray() << "" << "" << "Please select a source file!" << true;
+    QTest::newRow("only a source") << "logo.bmp" << true << bitmap << "" << "" << "Please select a destination file!" << true;
+    QTest::newRow("no description") << "logo.bmp" << true << bitmap << "logo.pdb" << "" << "Please enter a describtion!" << true;
+    QTest::newRow("no destination, a description") << "logo.bmp" << true << bitmap << "" << "Logo" << "Please select a destination file!" << true;
+    QTest::newRow("too wide") << "wide.bmp" << true << bytes(make_bitmap({201, 20, 1, 0})) << "out.pdb" << "Logo" << "The maximum logo size is 200x200!" << true;
+    QTest::newRow("headers cut short") << "short.bmp" << true << QByteArray(53, 'x') << "out.pdb" << "Logo" << "" << true;
+    QTest::newRow("melody in capitals is a bitmap") << "ring.MID" << true << bytes(midi_file()) << "out.pdb" << "Ring" << "The maximum logo size is 200x200!" << true;
+    QTest::newRow("missing source") << "missing.bmp" << false << QByteArray() << "out.pdb" << "Logo" << "Can't open source file!" << true;
+    QTest::newRow("destination folder missing") << "logo.bmp" << true << bitmap << "missing/out.pdb" << "Logo" << "Can't open destination file!" << true;
+    QTest::newRow("onto its own source") << "logo.bmp" << true << bitmap << "logo.bmp" << "Logo" << "Source and destination are the same file!" << false;
+    QTest::newRow("too big") << "big.bmp" << true << bytes(make_bitmap({200, 200, 8, 0})) << "out.pdb" << "Logo" << "The file is too big! At most 10240 bytes fit into the database." << true;
+    // clang-format on
 }
 
 void tst_ConvertCommand::reports_the_first_empty_field_or_the_conversion_outcome()
