@@ -10,6 +10,9 @@
 #include <wctype.h>
 
 #include <cctype>
+#include <climits>
+#include <cuchar>
+#include <cwchar>
 #include <memory>
 #include <string>
 
@@ -34,7 +37,8 @@ int protection_level(const struct stat& file)
 // Letters' case in every script, as the C library's UTF-8 locale has it:
 // Unicode's simple case mappings, one letter to one, as exFAT's up-case
 // table and vfat fold names (not ext4's casefold folders, which also fold
-// "ß" to "ss" and compare names in decomposed form).
+// "ß" to "ss" and compare names in decomposed form). The same locale reads
+// and writes the names' UTF-8.
 class LetterCase {
 public:
     LetterCase() : locale_(::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr)) {}
@@ -61,7 +65,68 @@ public:
         return static_cast<char32_t>(::towupper_l(static_cast<wint_t>(c), locale_));
     }
 
+    // The characters of the UTF-8 `text`. A byte that starts no character
+    // (and every byte above ASCII without the locale) stands for itself,
+    // above the range of characters, so that it only ever equals itself.
+    std::u32string characters(const std::string& text) const
+    {
+        const InLocale in(locale_);
+        std::u32string found;
+        std::mbstate_t state{};
+        for (std::size_t i = 0; i < text.size();) {
+            char32_t c = 0;
+            const std::size_t length =
+                locale_ != nullptr ? std::mbrtoc32(&c, text.data() + i, text.size() - i, &state) : 1;
+            if (locale_ == nullptr) c = static_cast<unsigned char>(text[i]);
+            if (length == 0 || length > text.size() - i || (locale_ == nullptr && c >= 0x80)) {
+                found.push_back(byte_standing_for_itself + static_cast<unsigned char>(text[i]));
+                state = std::mbstate_t{};
+                ++i;
+                continue;
+            }
+            found.push_back(c);
+            i += length;
+        }
+        return found;
+    }
+    // `characters` in UTF-8 again.
+    std::string text(const std::u32string& characters) const
+    {
+        const InLocale in(locale_);
+        std::string written;
+        std::mbstate_t state{};
+        char bytes[MB_LEN_MAX];
+        for (const char32_t c : characters) {
+            const std::size_t length = c < byte_standing_for_itself && locale_ != nullptr
+                                           ? std::c32rtomb(bytes, c, &state)
+                                           : static_cast<std::size_t>(-1);
+            if (length != static_cast<std::size_t>(-1))
+                written.append(bytes, length);
+            else
+                written.push_back(static_cast<char>(c >= byte_standing_for_itself ? c - byte_standing_for_itself : c));
+        }
+        return written;
+    }
+
 private:
+    static constexpr char32_t byte_standing_for_itself = 0x110000;
+
+    // This thread in `locale` for as long as it lives, for the C library's
+    // conversions, which have no form that takes a locale.
+    class InLocale {
+    public:
+        explicit InLocale(locale_t locale) : previous_(locale != nullptr ? ::uselocale(locale) : nullptr) {}
+        ~InLocale()
+        {
+            if (previous_ != nullptr) ::uselocale(previous_);
+        }
+        InLocale(const InLocale&) = delete;
+        InLocale& operator=(const InLocale&) = delete;
+
+    private:
+        locale_t previous_;
+    };
+
     locale_t locale_;
 };
 
@@ -71,78 +136,18 @@ const LetterCase& letter_case()
     return cases;
 }
 
-// The code points of UTF-8 `text`; a byte that starts no valid sequence
-// stands for itself, above the range of characters, so that it only ever
-// equals itself.
-std::u32string code_points(const std::string& text)
-{
-    std::u32string points;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const int length = lead < 0x80           ? 1
-                           : (lead >> 5) == 0x6  ? 2
-                           : (lead >> 4) == 0xE  ? 3
-                           : (lead >> 3) == 0x1E ? 4
-                                                 : 0;
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool valid = length > 0 && i + length <= text.size();
-        for (int k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            points.push_back(0x110000 + lead);
-            ++i;
-            continue;
-        }
-        points.push_back(c);
-        i += static_cast<std::size_t>(length);
-    }
-    return points;
-}
-
-std::string utf8(const std::u32string& points)
-{
-    std::string text;
-    for (const char32_t c : points) {
-        if (c >= 0x110000) {
-            text.push_back(static_cast<char>(c - 0x110000));
-        }
-        else if (c < 0x80) {
-            text.push_back(static_cast<char>(c));
-        }
-        else if (c < 0x800) {
-            text.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        else if (c < 0x10000) {
-            text.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-        else {
-            text.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            text.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return text;
-}
-
 // `name` with the case of every letter swapped.
 std::string swapped_case(const std::string& name)
 {
-    std::u32string points = code_points(name);
-    for (char32_t& c : points) c = letter_case().swapped(c);
-    return utf8(points);
+    std::u32string characters = letter_case().characters(name);
+    for (char32_t& c : characters) c = letter_case().swapped(c);
+    return letter_case().text(characters);
 }
 
 // Whether two names are one where case does not count.
 bool same_but_case(const std::string& a, const std::string& b)
 {
-    const std::u32string x = code_points(a), y = code_points(b);
+    const std::u32string x = letter_case().characters(a), y = letter_case().characters(b);
     if (x.size() != y.size()) return false;
     for (std::size_t i = 0; i < x.size(); ++i)
         if (letter_case().folded(x[i]) != letter_case().folded(y[i])) return false;
