@@ -12,7 +12,7 @@ certificate=$1
 key=$2
 shift 2
 command -v osslsigncode >/dev/null || { echo "sign.sh: osslsigncode is missing (Debian package osslsigncode)" >&2; exit 1; }
-options=(-certs "$certificate" -key "$key" -n "KABO" -i "https://kabo.example.org/" -h sha256)
+options=(-certs "$certificate" -key "$key" -n "KABO" -h sha256)
 [ -z "${KABO_SIGN_PASSWORD_FILE:-}" ] || options+=(-readpass "$KABO_SIGN_PASSWORD_FILE")
 [ -z "${KABO_SIGN_TIMESTAMP_URL:-}" ] || options+=(-ts "$KABO_SIGN_TIMESTAMP_URL")
 [ -z "${SOURCE_DATE_EPOCH:-}" ] || options+=(-time "$SOURCE_DATE_EPOCH")

@@ -22,4 +22,8 @@ for text in README.txt LICENSE.txt; do
   [ "$lines" -gt 0 ] && [ "$lines" = "$crlf" ] || { echo "FAIL: $text has $crlf of $lines lines ended CRLF"; exit 1; }
 done
 grep -q '^KABO [0-9.]* for Windows' "$work/$name/README.txt" || { echo "FAIL: README.txt names no version"; exit 1; }
+title=$(sed -n '1s/\r$//p' "$work/$name/README.txt")
+underline=$(sed -n '2s/\r$//p' "$work/$name/README.txt")
+[ "$underline" = "$(printf '%*s' ${#title} '' | tr ' ' =)" ] ||
+  { echo "FAIL: README.txt's title \"$title\" is underlined with ${#underline} characters"; exit 1; }
 echo "PASS: five programs, README.txt and LICENSE.txt"
