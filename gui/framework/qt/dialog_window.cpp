@@ -176,11 +176,12 @@ void DialogWindow::erase_background(QPainter& painter) { painter.fillRect(rect()
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     // No program can extend its window's menu on X11: the system menu
-    // opens where the dialog is clicked with the right button instead.
-    open_system_menu(event->globalPos());
+    // opens where the dialog is clicked with the right button instead (or
+    // the keyboard's Menu key is pressed).
+    open_system_menu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
-void DialogWindow::open_system_menu(QPoint at)
+void DialogWindow::open_system_menu(QPoint at, bool by_keyboard)
 {
     const CMenu* system_menu = client_->system_menu();
     if (system_menu == nullptr) return;
@@ -193,6 +194,14 @@ void DialogWindow::open_system_menu(QPoint at)
         QAction* action = menu.addAction(QString::fromUtf8(item.text));
         action->setData(item.id);
     }
+    // Opened by the keyboard, the menu starts on its first item, as the
+    // platform's system menu does: a screen reader has something to say at
+    // once, and Enter takes it.
+    QAction* first = nullptr;
+    for (QAction* action : menu.actions())
+        if (first == nullptr && !action->isSeparator() && action->isEnabled()) first = action;
+    if (by_keyboard && first != nullptr)
+        connect(&menu, &QMenu::aboutToShow, &menu, [&menu, first] { menu.setActiveAction(first); });
     if (QAction* chosen = menu.exec(at); chosen != nullptr) client_->handle(WM_SYSCOMMAND, chosen->data().toUInt(), 0);
 }
 
@@ -202,7 +211,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         // The keyboard's way to a context menu where no Menu key is: on
         // whichever control has the focus, at that control.
         QWidget* focused = focusWidget() != nullptr ? focusWidget() : this;
-        open_system_menu(focused->mapToGlobal(QPoint(0, focused->height())));
+        open_system_menu(focused->mapToGlobal(QPoint(0, focused->height())), true);
         return;
     }
     if (event->key() == Qt::Key_F1) {

@@ -55,8 +55,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    // The window's system menu, as a popup at `at` (global pixels).
-    void open_system_menu(QPoint at);
+    // The window's system menu, as a popup at `at` (global pixels); opened
+    // by the keyboard, with its first item active.
+    void open_system_menu(QPoint at, bool by_keyboard);
 
 private:
     const std::pair<const ControlTemplate*, QWidget*>* find(int id) const;

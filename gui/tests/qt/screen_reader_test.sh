@@ -7,7 +7,8 @@
 # is the message itself; after a picker typed into with the completion list
 # showing, the main window is active again with the focus where it was, on
 # the button that the reader now speaks with the chosen path, told before
-# the focus comes (for the Open and the Save As picker).
+# the focus comes (for the Open and the Save As picker); the system menu
+# opened by the keyboard is heard on its first item.
 set -euo pipefail
 program=$1
 client="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
@@ -124,7 +125,15 @@ case "$message" in *editable*) fail "the message is editable: $message" ;; esac
 /usr/bin/python3 "$client" dump 2>/dev/null | grep -q "^[a-z ]*|Warning|" || fail "the warning image has no name: $(/usr/bin/python3 "$client" dump 2>/dev/null | tr "\n" " ")"
 xdotool key Escape
 wait_for_focus "KABO - EN: Description" || fail "after the error dialog the keyboard is not back on the description"
+
+# The system menu by the keyboard opens on its first item, which the reader
+# speaks at once; Escape closes it with the focus where it was.
+spoken=$(heard_mark)
+xdotool key shift+F10
+wait_to_hear "$spoken" "focus Minimieren" || fail "Shift+F10: the system menu's first item was not heard"
+xdotool key Escape
+wait_for_focus "KABO - EN: Description" || fail "after the system menu the keyboard is not back on the description"
 xdotool key Escape
 wait_for_end "$pid" || fail "Escape did not end the program"
 wait "$pid" || fail "kabo-en ended with status $?"
-echo "PASS: focus before caret, read-only fields, named objects, focus back after a picker"
+echo "PASS: focus before caret, read-only fields, named objects, focus back after a picker, the system menu on its first item"

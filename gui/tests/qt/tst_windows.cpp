@@ -320,9 +320,10 @@ void tst_Windows::system_commands_0x10_to_0x1f_open_the_about_box()
 
 void tst_Windows::context_menu_is_the_system_menu_data()
 {
-    QTest::addColumn<bool>("keyboard");
-    QTest::newRow("right button") << false;
-    QTest::newRow("Shift+F10") << true;
+    QTest::addColumn<int>("way");  // 0: the right button, 1: Shift+F10, 2: the Menu key
+    QTest::newRow("right button") << 0;
+    QTest::newRow("Shift+F10") << 1;
+    QTest::newRow("Menu key") << 2;
 }
 
 void tst_Windows::context_menu_is_the_system_menu()
@@ -331,6 +332,7 @@ void tst_Windows::context_menu_is_the_system_menu()
     QVERIFY(dlg.Create(IDD_CONVERTER_DIALOG));
     QWidget* window = dlg.GetSafeHwnd();
     QStringList entries;
+    QString active_at_first;
     QString about_title;
     ModalWatcher about([&](QWidget* box) {
         about_title = box->windowTitle();
@@ -341,24 +343,28 @@ void tst_Windows::context_menu_is_the_system_menu()
             auto* qmenu = qobject_cast<QMenu*>(popup);
             QVERIFY(qmenu != nullptr);
             for (QAction* action : qmenu->actions()) entries << (action->isSeparator() ? "-" : action->text());
+            active_at_first = qmenu->activeAction() != nullptr ? qmenu->activeAction()->text() : QString();
             qmenu->setActiveAction(qmenu->actions().back());
             QTest::keyClick(qmenu, Qt::Key_Return);
         },
         5000, ModalWatcher::popup);
-    QFETCH(bool, keyboard);
-    if (keyboard) {
+    QFETCH(int, way);
+    if (way == 1) {
         // Shift+F10 on a field, where it comes first.
         QWidget* field = dlg.GetDlgItem(IDC_DESCRIPTION);
         field->setFocus();
         QTest::keyClick(field, Qt::Key_F10, Qt::ShiftModifier);
     }
     else {
-        QContextMenuEvent right_click(QContextMenuEvent::Mouse, QPoint(400, 300),
-                                      window->mapToGlobal(QPoint(400, 300)));
-        QApplication::sendEvent(window, &right_click);
+        const auto reason = way == 0 ? QContextMenuEvent::Mouse : QContextMenuEvent::Keyboard;
+        QContextMenuEvent opened(reason, QPoint(400, 300), window->mapToGlobal(QPoint(400, 300)));
+        QApplication::sendEvent(window, &opened);
     }
     QTRY_VERIFY(about.seen());
     QCOMPARE(entries.mid(entries.size() - 2), (QStringList{"-", "About KABO"}));
+    // By the keyboard on its first item, as the platform's system menu;
+    // by the mouse on none, as any menu the mouse opens.
+    QCOMPARE(active_at_first, way == 0 ? QString() : entries.front());
     QCOMPARE(about_title, QString("About KABO"));
 }
 
