@@ -52,10 +52,6 @@ DialogWindow::DialogWindow(std::unique_ptr<WindowClient> client, const DialogTem
         if (previous != nullptr) setTabOrder(previous, widget);
         previous = widget;
     }
-    // Group boxes frame their controls from underneath, wherever the
-    // template lists them, and let every click through to the controls.
-    for (QWidget* widget : widgets)
-        if (qobject_cast<QGroupBox*>(widget) != nullptr) widget->lower();
     describe_buttons_by_their_fields(widgets);
 }
 

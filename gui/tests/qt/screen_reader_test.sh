@@ -8,7 +8,8 @@
 # showing, the main window is active again with the focus where it was, on
 # the button that the reader now speaks with the chosen path, told before
 # the focus comes (for the Open and the Save As picker); the system menu
-# opened by the keyboard is heard on its first item.
+# opened by the keyboard is heard on its first item; the tree is in tab
+# order.
 set -euo pipefail
 program=$1
 client="$(cd "$(dirname "$0")" && pwd)/atspi_client.py"
@@ -61,6 +62,11 @@ object() { /usr/bin/python3 "$client" dump | grep "^$1|" || true; }  # object RO
 main=$(wait_for_window "KABO - EN") || fail "the window KABO - EN did not appear"
 xdotool windowactivate --sync "$main"
 wait_for_focus "KABO - EN: Convert" || fail "the main window is not active with Convert focused"
+# A reader's review goes through the dialog in its tab order, every group
+# box where the template has it.
+order=$(/usr/bin/python3 "$client" dump 2>/dev/null | awk -F'|' 'seen { print $2 } $2 == "KABO - EN" { seen = 1 }' | head -n 9 | paste -sd ';')
+[ "$order" = "Convert;Source;Select source file;Source file;Destination;Destination file;Select destination file;Description;Describtion" ] ||
+  fail "the accessibility tree is not in tab order: $order"
 
 # Open picker, typed into with its completion list: the keyboard and the
 # screen reader are back on Select File at once.
