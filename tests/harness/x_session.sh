@@ -2,7 +2,7 @@
 # Starts a virtual X server with a small window manager for the rest of the
 # calling script and stops both when it exits. Sourced, not run.
 # The screen is X_SESSION_SCREEN (1024x768 unless set), the window manager
-# X_SESSION_WM: openbox unless set, or icewm or kwin_x11.
+# X_SESSION_WM: openbox unless set, or icewm, jwm or kwin_x11.
 # Sets DISPLAY, XDG_RUNTIME_DIR, XDG_CACHE_HOME and KABO_EVENT_TRACE; needs Xvfb, the window manager,
 # xdotool, xprop and xwininfo.
 #
@@ -19,6 +19,7 @@ x_session_wm_name=${X_SESSION_WM:-openbox}
 case $x_session_wm_name in
 openbox) x_session_wm_tool=openbox:openbox x_session_wm_command=(openbox --sm-disable) ;;
 icewm) x_session_wm_tool=icewm:icewm x_session_wm_command=(icewm) ;;
+jwm) x_session_wm_tool=jwm:jwm x_session_wm_command=(jwm) ;;
 # Its own session bus, which it asks for and which ends with the session.
 kwin_x11) x_session_wm_tool=kwin_x11:kwin-x11 x_session_wm_command=(dbus-run-session kwin_x11) ;;
 *) echo "X_SESSION_WM: no window manager $x_session_wm_name here" >&2; exit 1 ;;

@@ -37,6 +37,10 @@ bool WindowStateGuard::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::Show) watch_native_window();
         if (event->type() == QEvent::Hide) been_active_ = false;
         if (event->type() == QEvent::Resize) keep_fixed_size();
+        // Where the program placed it; what the platform reports may be the
+        // first step of a filling state (jwm moves the window before it says
+        // that it fills the screen).
+        if (event->type() == QEvent::Move && !event->spontaneous()) normal_position_ = window_.geometry().topLeft();
     }
     // What the platform reports arrives as a spontaneous event on the native
     // window; a state asked for in the program changes it without one.
@@ -78,6 +82,10 @@ void WindowStateGuard::state_reported(Qt::WindowStates states)
     else if (size_lifted_) {
         size_lifted_ = false;
         if (!qt_draws_frame_) window_.setMaximumSize(fixed_);
+        // The native window may still have the filling state's place and
+        // size (the widget never heard of them): both are set again at once.
+        if (normal_position_ && watched_ != nullptr && !on_wayland())
+            watched_->setGeometry(QRect(*normal_position_, fixed_));
         keep_fixed_size();
     }
 }

@@ -5,13 +5,20 @@
 // flags say. A modal window comes back to the front when the owner it
 // blocks is activated, as it does where its owner is disabled (Windows):
 // a compositor may hide it without telling the program (KWin's minimise
-// on Wayland).
+// on Wayland). A window manager that fills the screen with a window of its
+// own accord (jwm takes a fixed-size window whose size times its resize
+// increment covers the screen for a full-screen one, and Qt gives every
+// window an increment of the scale) gets it back in its normal state, where
+// it was.
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
+
+#include <optional>
 
 class QWidget;
 
@@ -50,6 +57,9 @@ private:
     bool qt_draws_frame_ = false;       // on Wayland, Qt's own title bar
     bool been_active_ = false;          // since it was last shown
     bool remapping_ = false;
+    // Where the program last placed the window: where it goes back to when
+    // a filling state is taken back.
+    std::optional<QPoint> normal_position_;
 };
 
 }  // namespace carrier

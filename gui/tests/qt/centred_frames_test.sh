@@ -3,7 +3,7 @@
 # Frames centred to the pixel as the window manager draws them (the
 # client's place and _NET_FRAME_EXTENTS): the main window on the work area,
 # the About box, the Open picker and the Error dialog on the main window. Under the window
-# manager X_SESSION_WM (openbox unless set; icewm, kwin_x11) and at the
+# manager X_SESSION_WM (openbox unless set; icewm, jwm, kwin_x11) and at the
 # scale QT_SCALE_FACTOR (Qt scaling its pixels, the window manager counting
 # the screen's), on a screen of X_SESSION_SCREEN.
 set -euo pipefail
