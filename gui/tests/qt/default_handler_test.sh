@@ -33,7 +33,7 @@ export PATH="$work/bin:$PATH" XDG_DATA_DIRS="$work/data:/usr/share" XDG_DATA_HOM
   XDG_CONFIG_HOME="$work/config" XDG_CONFIG_DIRS="$work/config" HOME="$work/home"
 unset XDG_CURRENT_DESKTOP
 fail() { echo "FAIL: $*"; exit 1; }
-gio_default() { gio mime "$1" | sed -n 's/^Default application for “[^”]*”: //p'; }
+gio_default() { gio mime "$1" | sed -n 's/^Default application for [^:]*: //p'; }  # its quotes as the locale has them
 gio_offers() { gio mime "$1" | sed -n '/^Registered applications:/,/^[A-Z]/p' | grep -qx "$(printf '\t')$2"; }
 
 # Names that sort before and after kabo-en's: neither name wins by its order.
