@@ -35,6 +35,10 @@ std::string random_temporary_name()
     return name;
 }
 
+// Storage that has no rename at all: some FUSE file systems, phones'
+// storage.
+bool rename_unsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
+
 // The errors with which a folder refuses a new name, or a name refuses to be
 // renamed over, while the file itself may still be writable.
 bool no_rename_here(int error)
@@ -48,15 +52,10 @@ bool no_rename_here(int error)
     case EDQUOT:
     case EMLINK:
     case ENAMETOOLONG:
-    case EROFS:
-    case ENOSYS:      // storage without rename at all: some FUSE file systems,
-    case EOPNOTSUPP:  // phones' storage
-        return true;
-    default: return false;
+    case EROFS: return true;
+    default: return rename_unsupported(error);
     }
 }
-
-bool rename_unsupported(int error) { return error == ENOSYS || error == EOPNOTSUPP; }
 
 // Gives the unnamed file open as `fd` the name `name` in `folder`.
 int link_unnamed(int fd, int folder, const char* name)

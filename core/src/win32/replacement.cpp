@@ -36,20 +36,22 @@ std::wstring reserve_backup(const std::wstring& folder)
 
 // The replacement by name of the old file at `target` by the kept file at
 // `temporary`, the old file going to a backup name first. Every documented
-// outcome of ReplaceFileW: done; nothing moved (the new file goes, `error`
-// says why); or half done (1177), where the new file is moved in after all
+// outcome of ReplaceFileW: done; nothing moved (the new file goes; rewrite
+// where another program's sharing allows writing the old file, not
+// replacing it); or half done (1177), where the new file is moved in after all
 // or else the old one put back. A backup that cannot be reserved leaves the
 // destination alone. Where another conversion changed the name meanwhile
 // (the old file gone: 2; a new file in the name left free: 1177, then 183),
 // neither file of this one stays: start_over.
-Outcome replace_by_name(const std::wstring& target, const std::wstring& temporary, DWORD& error)
+Outcome replace_by_name(const std::wstring& target, const std::wstring& temporary)
 {
     const std::wstring backup = reserve_backup(folder_of(target));
     if (backup.empty()) {
-        error = GetLastError();
+        const DWORD error = GetLastError();
         remove_own(temporary);
-        return destination_unwritable;
+        return sharing_refuses_replacement(error) ? Outcome::rewrite() : destination_unwritable;
     }
+    DWORD error = NO_ERROR;
     // ERROR_UNABLE_TO_MOVE_REPLACEMENT with a backup name moves nothing; it
     // comes when another program (a virus scanner, an indexer) has just
     // opened the new file, so it is tried again after a pause.
@@ -93,7 +95,7 @@ Outcome replace_by_name(const std::wstring& target, const std::wstring& temporar
     }
     remove_own(backup);
     remove_own(temporary);
-    return destination_unwritable;
+    return sharing_refuses_replacement(error) ? Outcome::rewrite() : destination_unwritable;
 }
 
 }  // namespace
@@ -171,9 +173,7 @@ Outcome Replacement::replace(const std::wstring& name, const FileIdentity& expec
     again.close();
     if (may_have_case_twin(name)) return rename_over(name);
     if (!keep()) return destination_unwritable;
-    DWORD error = NO_ERROR;
-    const Outcome replaced = replace_by_name(name, path_, error);
-    return !replaced.done() && sharing_refuses_replacement(error) ? Outcome::rewrite() : replaced;
+    return replace_by_name(name, path_);
 }
 
 }  // namespace kabo

@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
